@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs the Debian 12 packages the build and the tests need, only when some are missing.
+set -e
+PKGS="cmake g++ make qtbase5-dev libqt5opengl5-dev qtwebengine5-dev libvtk9-dev libvtk9-qt-dev
+libinsighttoolkit5-dev libgdcm-dev libyaml-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev ccache
+xvfb xauth xdotool cwltool"
+missing=""
+for p in $PKGS; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+echo "Installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
+# shellcheck disable=SC2086
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
