@@ -1,0 +1,37 @@
+#pragma once
+// Text splitting and replacing, and small readers of delimited text files.
+#include <string>
+#include <vector>
+
+namespace norvid {
+
+// One data line of a file-list CSV.
+struct FileListRow {
+  std::vector<std::string> files;
+  std::vector<double> labels;
+};
+
+// Cuts at every occurrence of the delimiter's first character; a trailing empty piece is dropped.
+std::vector<std::string> stringSplit(const std::string& text, const std::string& delimiter);
+// Replaces every occurrence left to right; inserted text is never searched again.
+std::string replaceString(const std::string& text, const std::string& search, const std::string& replacement);
+// A newly allocated zero-terminated copy; the caller releases it with delete[].
+char* toCharArray(const std::string& text);
+char* toCharArray(const char* text);
+
+// Number of bytes of the file equal to the first byte of `character`; 0 when unreadable.
+std::size_t countCharacterInFile(const std::string& file, const std::string& character);
+// Number of cells of the first line, double quotes removed; 0 when empty or unreadable.
+std::size_t countColumnsInFile(const std::string& file, const std::string& delimiter);
+// The file as a table of cells cut at ","; every row has the first line's number of cells.
+std::vector<std::vector<std::string>> readCSVFile(const std::string& file);
+// The data lines of a file-list CSV: the named file columns (prefixed when not found as written) and
+// label columns. A missing CSV, a missing column or (with checkFilesExist) a missing listed file ends
+// the process with exit code 1.
+std::vector<FileListRow> parseCSVFileList(const std::string& csvFile, const std::string& fileColumns,
+                                          const std::string& labelColumns, bool checkFilesExist = true,
+                                          bool relativeToCSV = false, const std::string& lineDelimiter = "\n",
+                                          const std::string& columnDelimiter = ",",
+                                          const std::string& listDelimiter = ",");
+
+}  // namespace norvid
