@@ -1,0 +1,100 @@
+#include "CohortCsv.h"
+
+#include <cctype>
+#include <fstream>
+#include <iostream>
+
+namespace cohortprep {
+
+namespace {
+
+const char* const kHeaderMessage =
+    "All required headers were not found in CSV. Please ensure the following are present: "
+    "'PatientID,T1,T1GD,T2,T2FLAIR'";
+const char* const kBlankMessage = "Please ensure that there are no spaces in the file paths.";
+const std::size_t kColumnCount = 5;
+
+// Cells separated by ","; an empty line has none, and a "," at the end adds no empty cell.
+std::vector<std::string> splitCells(const std::string& line) {
+  std::vector<std::string> cells;
+  std::size_t start = 0;
+  for (std::size_t comma = line.find(','); comma != std::string::npos; comma = line.find(',', start)) {
+    cells.push_back(line.substr(start, comma - start));
+    start = comma + 1;
+  }
+  if (start < line.size()) {
+    cells.push_back(line.substr(start));
+  }
+  return cells;
+}
+
+}  // namespace
+
+std::string cohortColumnName(const std::string& headerCell) {
+  std::string token;
+  for (char c : headerCell) {
+    if (c != '-' && c != '_') {
+      token += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  if (token == "patientid" || token == "subjectid" || token == "subject" || token == "subid") {
+    return "ID";
+  }
+  if (token == "t1gd" || token == "t1ce" || token == "t1post") {
+    return "T1GD";
+  }
+  if (token == "t1" || token == "t1pre") {
+    return "T1";
+  }
+  if (token == "t2") {
+    return "T2";
+  }
+  if (token.find("fl") != std::string::npos) {
+    return "FLAIR";
+  }
+  return "";
+}
+
+std::vector<CohortRow> parseCohortCsv(const std::string& path) {
+  std::vector<CohortRow> rows;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    return rows;
+  }
+  std::vector<std::string> header;
+  bool headerRead = false;
+  std::string line;
+  while (std::getline(file, line)) {
+    // A file saved with Windows line ends would otherwise carry "\r" in every last cell.
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    const std::vector<std::string> cells = splitCells(line);
+    if (!headerRead) {
+      headerRead = true;
+      for (const std::string& cell : cells) {
+        const std::string name = cohortColumnName(cell);
+        if (!name.empty()) {
+          header.push_back(name);
+        }
+      }
+      continue;
+    }
+    CohortRow row;
+    for (std::size_t j = 0; j < cells.size() && j < kColumnCount; ++j) {
+      if (header.size() != kColumnCount) {
+        std::cerr << kHeaderMessage;
+        return rows;
+      }
+      if (cells[j].find(' ') != std::string::npos) {
+        std::cerr << kBlankMessage;
+        return rows;
+      }
+      row[header[j]] = cells[j];
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace cohortprep
