@@ -1,0 +1,107 @@
+#include "ImageInfo.h"
+
+#include <iostream>
+#include <sstream>
+
+#include "FileUtils.h"
+#include "PathUtils.h"
+#include "gdcmReader.h"
+#include "itkImageIOFactory.h"
+
+namespace norvid {
+namespace {
+
+// Thrown as ITK's exception macro would, with this file's fixed location name.
+[[noreturn]] void throwImageInfoError(const std::string& text) {
+  std::ostringstream message;
+  message << "itk::ERROR: " << text;
+  throw itk::ExceptionObject("norvidITKImageInfo", 0, message.str(), "unknown");
+}
+
+bool isDicomFile(const std::string& fileName) {
+  gdcm::Reader reader;
+  reader.SetFileName(fileName.c_str());
+  return reader.CanRead();
+}
+
+}  // namespace
+
+ImageInfo::ImageInfo(const std::string& inputFileName) {
+  const std::string normalized = normalizePath(inputFileName);
+  if (fileExists(inputFileName) && !directoryExists(normalized)) {
+    m_fileName = normalized;
+  } else if (directoryExists(normalized)) {
+    const std::vector<std::string> entries = filesInDirectory(normalized, true);
+    if (entries.empty()) {
+      std::cerr << "Empty Directory passed.\n";
+      return;
+    }
+    const std::string& first = entries.front();
+    const std::string extension = getFilenameExtension(first, false);
+    if (extension == ".hdr" || extension == ".img" || !isDicomFile(first)) {
+      std::cerr << "Please pass a single file.\n";
+      return;
+    }
+    m_fileName = first;
+  }
+
+  m_itkImageIOBase = itk::ImageIOFactory::CreateImageIO(m_fileName.c_str(), itk::ImageIOFactory::ReadMode);
+  if (!m_itkImageIOBase) {
+    throwImageInfoError("Could not read the input image information from '" + m_fileName + "'\n");
+  }
+  if (!m_itkImageIOBase->CanReadFile(m_fileName.c_str())) {
+    throwImageInfoError("Cannot read '" + m_fileName + "'\n");
+  }
+  m_itkImageIOBase->SetFileName(m_fileName);
+  m_itkImageIOBase->ReadImageInformation();
+
+  m_IOComponentType = m_itkImageIOBase->GetComponentType();
+  m_IOPixelType = m_itkImageIOBase->GetPixelType();
+  m_componentType = itk::ImageIOBase::GetComponentTypeAsString(m_IOComponentType);
+  m_pixelType = itk::ImageIOBase::GetPixelTypeAsString(m_IOPixelType);
+
+  m_dimensions = m_itkImageIOBase->GetNumberOfDimensions();
+  for (unsigned int i = 0; i < m_dimensions; ++i) {
+    m_spacings.push_back(m_itkImageIOBase->GetSpacing(i));
+    m_origins.push_back(m_itkImageIOBase->GetOrigin(i));
+    m_size.push_back(m_itkImageIOBase->GetDimensions(i));
+    m_directions.push_back(m_itkImageIOBase->GetDirection(i));
+  }
+}
+
+ImageInfo::~ImageInfo() = default;
+
+itk::ImageIOBase::Pointer ImageInfo::getImageIOBase() const {
+  return m_itkImageIOBase;
+}
+
+unsigned int ImageInfo::getImageDimensions() const {
+  return m_itkImageIOBase ? m_itkImageIOBase->GetNumberOfDimensions() : 0;
+}
+
+std::vector<itk::SizeValueType> ImageInfo::getImageSize() const {
+  return m_size;
+}
+std::vector<double> ImageInfo::getImageSpacings() const {
+  return m_spacings;
+}
+std::vector<double> ImageInfo::getImageOrigins() const {
+  return m_origins;
+}
+std::vector<std::vector<double>> ImageInfo::getImageDirections() const {
+  return m_directions;
+}
+std::string ImageInfo::getComponentTypeAsString() const {
+  return m_componentType;
+}
+itk::ImageIOBase::IOComponentType ImageInfo::getComponentType() const {
+  return m_IOComponentType;
+}
+std::string ImageInfo::getPixelTypeAsString() const {
+  return m_pixelType;
+}
+itk::ImageIOBase::IOPixelType ImageInfo::getPixelType() const {
+  return m_IOPixelType;
+}
+
+}  // namespace norvid

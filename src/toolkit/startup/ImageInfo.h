@@ -1,0 +1,45 @@
+#pragma once
+// What an image file holds, read from its header only (no voxel data).
+#include <string>
+#include <vector>
+
+#include "itkImageIOBase.h"
+
+namespace norvid {
+
+class ImageInfo {
+ public:
+  // Reads the header at once. A folder is described by its first entry in byte order, which must be
+  // a DICOM file; an empty folder, an Analyze pair or a non-DICOM first entry leave the object empty
+  // after a message on standard error. Throws itk::ExceptionObject when no registered format reads
+  // the file; errors of the reader on a damaged header pass through.
+  explicit ImageInfo(const std::string& inputFileName);
+  virtual ~ImageInfo();
+
+  itk::ImageIOBase::Pointer getImageIOBase() const;  // null when no header was read
+  unsigned int getImageDimensions() const;           // 0 when no header was read
+  std::vector<itk::SizeValueType> getImageSize() const;
+  std::vector<double> getImageSpacings() const;
+  std::vector<double> getImageOrigins() const;
+  // For each axis, its direction cosines as the reader reports them.
+  std::vector<std::vector<double>> getImageDirections() const;
+  std::string getComponentTypeAsString() const;
+  itk::ImageIOBase::IOComponentType getComponentType() const;
+  std::string getPixelTypeAsString() const;
+  itk::ImageIOBase::IOPixelType getPixelType() const;
+
+ private:
+  std::string m_fileName;
+  itk::ImageIOBase::Pointer m_itkImageIOBase;
+  std::vector<double> m_spacings;
+  std::vector<double> m_origins;
+  std::vector<std::vector<double>> m_directions;
+  std::vector<itk::SizeValueType> m_size;
+  unsigned int m_dimensions = 0;
+  std::string m_pixelType;
+  std::string m_componentType;
+  itk::ImageIOBase::IOComponentType m_IOComponentType = itk::ImageIOBase::IOComponentType::UNKNOWNCOMPONENTTYPE;
+  itk::ImageIOBase::IOPixelType m_IOPixelType = itk::ImageIOBase::IOPixelType::UNKNOWNPIXELTYPE;
+};
+
+}  // namespace norvid
