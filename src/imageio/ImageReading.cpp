@@ -1,0 +1,123 @@
+#include "ImageReading.h"
+
+#include <exception>
+#include <iostream>
+
+#include <itkImageFileReader.h>
+#include <itkOrientImageFilter.h>
+#include <itkSpatialOrientation.h>
+
+#include "DicomReading.h"
+#include "FileUtils.h"
+#include "GetImageReader.h"
+#include "ImageInfo.h"
+#include "PathUtils.h"
+
+namespace {
+
+template <class TImage>
+using ReaderPointer = typename itk::ImageFileReader<TImage>::Pointer;
+
+// Creates the reader and reads the file into it when that is possible. False (reader never updated, or its
+// update failed) after the reason on standard error. Exceptions of the header inspection pass through.
+template <class TImage>
+bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader) {
+  reader = itk::ImageFileReader<TImage>::New();
+  if (IsDicomFile(fileName) || norvid::directoryExists(fileName)) {
+    std::cerr << "Trying to read DICOM file. Please use ReadImage<>.\n";
+    return false;
+  }
+  const unsigned int expected = TImage::ImageDimension;
+  const unsigned int inFile = norvid::ImageInfo(fileName).getImageDimensions();
+  if (inFile != expected) {
+    std::cerr << "Image Dimension mismatch. Return image is expected to be '" << expected
+              << "'D and doesn't match the image dimension read from the input file, which is '" << inFile << "'.\n";
+    return false;
+  }
+  reader->SetFileName(fileName);
+  try {
+    reader->Update();
+  } catch (const itk::ExceptionObject& e) {
+    std::cerr << "Exception caught while reading the image '" << fileName << "': " << e.what() << "\n";
+    return false;
+  }
+  return true;
+}
+
+void reportException(const std::string& fileName, const std::exception& e) {
+  std::cerr << "Exception caught while reading the image '" << fileName << "': " << e.what() << "\n";
+}
+
+}  // namespace
+
+template <class TImage>
+typename itk::ImageFileReader<TImage>::Pointer GetImageReader(const std::string& fileName, const std::string&,
+                                                              const std::string&) {
+  ReaderPointer<TImage> reader;
+  readImageFile<TImage>(fileName, reader);
+  return reader;
+}
+
+template <class TImage>
+typename TImage::Pointer ReadImage(const std::string& fileName, const std::string&, const std::string&) {
+  if (!norvid::pathExists(fileName)) {
+    std::cerr << "The file name '" << fileName << "' was't found.\n";
+    return nullptr;
+  }
+  try {
+    if (!norvid::directoryExists(fileName) && !IsDicomFile(fileName)) {
+      ReaderPointer<TImage> reader;
+      if (!readImageFile<TImage>(fileName, reader)) {
+        return nullptr;
+      }
+      return reader->GetOutput();
+    }
+    // A folder, or a DICOM file standing for the series of its folder.
+    DicomReadRecord<TImage> record;
+    record.folderPath = norvid::fileExists(fileName) ? norvid::getFilenamePath(fileName, false) : fileName;
+    if (!ReadDicomImage<TImage>(record)) {
+      return nullptr;
+    }
+    return record.outputImage;
+  } catch (const std::exception& e) {
+    reportException(fileName, e);
+    return nullptr;
+  }
+}
+
+template <class TImage>
+typename TImage::Pointer ReadImageWithOrientFix(const std::string& fileName, const std::string&) {
+  try {
+    ReaderPointer<TImage> reader;
+    if (!readImageFile<TImage>(fileName, reader)) {
+      return nullptr;
+    }
+    auto orienter = itk::OrientImageFilter<TImage, TImage>::New();
+    orienter->UseImageDirectionOn();
+    orienter->SetDesiredCoordinateOrientation(itk::SpatialOrientation::ITK_COORDINATE_ORIENTATION_RAI);
+    orienter->SetInput(reader->GetOutput());
+    orienter->Update();
+    return orienter->GetOutput();
+  } catch (const std::exception& e) {
+    reportException(fileName, e);
+    return nullptr;
+  }
+}
+
+template itk::ImageFileReader<ImageTypeFloat3D>::Pointer GetImageReader<ImageTypeFloat3D>(const std::string&,
+                                                                                          const std::string&,
+                                                                                          const std::string&);
+template itk::ImageFileReader<ImageTypeFloat4D>::Pointer GetImageReader<ImageTypeFloat4D>(const std::string&,
+                                                                                          const std::string&,
+                                                                                          const std::string&);
+template itk::ImageFileReader<ImageTypeUInt3D>::Pointer GetImageReader<ImageTypeUInt3D>(const std::string&,
+                                                                                        const std::string&,
+                                                                                        const std::string&);
+template ImageTypeFloat3D::Pointer ReadImage<ImageTypeFloat3D>(const std::string&, const std::string&,
+                                                               const std::string&);
+template ImageTypeFloat4D::Pointer ReadImage<ImageTypeFloat4D>(const std::string&, const std::string&,
+                                                               const std::string&);
+template ImageTypeUInt3D::Pointer ReadImage<ImageTypeUInt3D>(const std::string&, const std::string&,
+                                                             const std::string&);
+template ImageTypeFloat3D::Pointer ReadImageWithOrientFix<ImageTypeFloat3D>(const std::string&, const std::string&);
+template ImageTypeUInt3D::Pointer ReadImageWithOrientFix<ImageTypeUInt3D>(const std::string&, const std::string&);

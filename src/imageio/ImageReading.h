@@ -1,0 +1,35 @@
+#pragma once
+// Turning a path into an image. Instances: ImageTypeFloat3D, ImageTypeFloat4D, ImageTypeUInt3D for ReadImage;
+// ImageTypeFloat3D and ImageTypeUInt3D for ReadImageWithOrientFix.
+//
+// Every failure gives a null image with its reason on standard error (DICOM decoding errors on standard
+// output); no exception leaves these functions.
+//
+// `supportedExtensions` and `delimiter` are accepted for callers that name the extensions they offer; the
+// registered image formats decide what can be read.
+
+#include <string>
+
+#include "ImageTypes.h"
+
+// A file with the geometry stored in it, or the DICOM series of a folder (or of a DICOM file's folder).
+template <class TImage>
+typename TImage::Pointer ReadImage(const std::string& fileName, const std::string& supportedExtensions = "",
+                                   const std::string& delimiter = ",");
+
+// A non-DICOM file re-oriented to RAI using the file's own direction (axes permuted and flipped, origin and
+// direction moved so that the image keeps its place in physical space).
+template <class TImage>
+typename TImage::Pointer ReadImageWithOrientFix(const std::string& fileName,
+                                                const std::string& supportedExtensions = "");
+
+extern template ImageTypeFloat3D::Pointer ReadImage<ImageTypeFloat3D>(const std::string&, const std::string&,
+                                                                      const std::string&);
+extern template ImageTypeFloat4D::Pointer ReadImage<ImageTypeFloat4D>(const std::string&, const std::string&,
+                                                                      const std::string&);
+extern template ImageTypeUInt3D::Pointer ReadImage<ImageTypeUInt3D>(const std::string&, const std::string&,
+                                                                    const std::string&);
+extern template ImageTypeFloat3D::Pointer ReadImageWithOrientFix<ImageTypeFloat3D>(const std::string&,
+                                                                                   const std::string&);
+extern template ImageTypeUInt3D::Pointer ReadImageWithOrientFix<ImageTypeUInt3D>(const std::string&,
+                                                                                 const std::string&);

@@ -1,0 +1,44 @@
+#include "ImageWriting.h"
+
+#include <iostream>
+
+#include <itkCastImageFilter.h>
+#include <itkImageFileWriter.h>
+
+#include "FileUtils.h"
+#include "PathUtils.h"
+
+template <class TImage>
+bool WriteImage(itk::SmartPointer<TImage> image, const std::string& fileName) {
+  const std::string folder = norvid::getFilenamePath(fileName, false);
+  if (!norvid::directoryExists(folder)) {
+    norvid::createDir(folder);
+  }
+  // The writer works on a copy, so the caller's image and the pipeline it came from are left alone.
+  auto copier = itk::CastImageFilter<TImage, TImage>::New();
+  copier->SetInput(image);
+  copier->Update();
+
+  auto writer = itk::ImageFileWriter<TImage>::New();
+  writer->SetInput(copier->GetOutput());
+  writer->SetFileName(fileName);
+  try {
+    writer->Write();
+  } catch (const itk::ExceptionObject& e) {
+    std::cerr << "Error occurred while trying to write the image '" << fileName << "': " << e.what() << "\n";
+    return false;
+  }
+  return true;
+}
+
+#define NORVID_WRITE_IMAGE(TPixel) \
+  template bool WriteImage<itk::Image<TPixel, 3>>(itk::SmartPointer<itk::Image<TPixel, 3>>, const std::string&);
+NORVID_WRITE_IMAGE(float)
+NORVID_WRITE_IMAGE(short)
+NORVID_WRITE_IMAGE(unsigned short)
+NORVID_WRITE_IMAGE(int)
+NORVID_WRITE_IMAGE(unsigned int)
+NORVID_WRITE_IMAGE(char)
+NORVID_WRITE_IMAGE(unsigned char)
+NORVID_WRITE_IMAGE(double)
+#undef NORVID_WRITE_IMAGE
