@@ -1,0 +1,3 @@
+#include "ApplicationBase.h"
+
+ApplicationBase::~ApplicationBase() = default;

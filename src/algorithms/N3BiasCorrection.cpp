@@ -1,0 +1,123 @@
+#include "N3BiasCorrection.h"
+
+#include "itkN3MRIBiasFieldCorrectionImageFilter.h"
+
+#include "itkBSplineControlPointImageFilter.h"
+#include "itkDivideImageFilter.h"
+#include "itkExpImageFilter.h"
+#include "itkImageRegionConstIterator.h"
+#include "itkImageRegionIterator.h"
+#include "itkOtsuThresholdImageFilter.h"
+#include "itkShrinkImageFilter.h"
+
+#include "Logging.h"
+#include "StartupGlobals.h"
+
+namespace {
+
+constexpr unsigned int kShrinkFactor = 4;
+constexpr unsigned int kOtsuBins = 200;
+constexpr unsigned int kMaximumIterations = 100;
+
+void logRunError(const std::string& message) {
+  norvid::Logging record(norvid::userLogFile, "Error caught: " + message);
+}
+
+}  // namespace
+
+N3BiasCorrection::~N3BiasCorrection() = default;
+
+template <class TImageType>
+typename TImageType::Pointer N3BiasCorrection::Run(typename TImageType::Pointer image) {
+  constexpr unsigned int Dimension = TImageType::ImageDimension;
+  using MaskImageType = itk::Image<unsigned char, Dimension>;
+  using RealImageType = itk::Image<float, Dimension>;
+  using N3FilterType = itk::N3MRIBiasFieldCorrectionImageFilter<TImageType, MaskImageType, TImageType>;
+  using LatticeType = typename N3FilterType::BiasFieldControlPointLatticeType;
+
+  emit signalMessage("N4 Bias Correction");
+  emit signalProgress(0);
+
+  auto shrinker = itk::ShrinkImageFilter<TImageType, TImageType>::New();
+  shrinker->SetInput(image);
+  shrinker->SetShrinkFactors(kShrinkFactor);
+
+  // Foreground: voxels above the Otsu threshold.
+  auto otsu = itk::OtsuThresholdImageFilter<TImageType, MaskImageType>::New();
+  otsu->SetInput(image);
+  otsu->SetNumberOfHistogramBins(kOtsuBins);
+  otsu->SetInsideValue(0);
+  otsu->SetOutsideValue(1);
+  otsu->Update();
+  emit signalProgress(25);
+
+  auto maskShrinker = itk::ShrinkImageFilter<MaskImageType, MaskImageType>::New();
+  maskShrinker->SetInput(otsu->GetOutput());
+  maskShrinker->SetShrinkFactors(kShrinkFactor);
+  shrinker->Update();
+  maskShrinker->Update();
+
+  auto n3 = N3FilterType::New();
+  n3->SetInput(shrinker->GetOutput());
+  n3->SetMaskImage(maskShrinker->GetOutput());
+  n3->SetMaximumNumberOfIterations(kMaximumIterations);
+  try {
+    n3->Update();
+  } catch (const itk::ExceptionObject& e) {
+    logRunError(e.GetDescription());
+  }
+  typename LatticeType::Pointer lattice = n3->GetLogBiasFieldControlPointLattice();
+  if (!lattice) {
+    return nullptr;
+  }
+  emit signalProgress(50);
+
+  // Evaluate the lattice fitted on the shrunk grid on the full-resolution grid.
+  using ControlPointFilterType = itk::BSplineControlPointImageFilter<LatticeType, LatticeType>;
+  auto evaluator = ControlPointFilterType::New();
+  evaluator->SetInput(lattice);
+  evaluator->SetSplineOrder(n3->GetSplineOrder());
+  evaluator->SetSize(image->GetLargestPossibleRegion().GetSize());
+  evaluator->SetOrigin(image->GetOrigin());
+  evaluator->SetSpacing(image->GetSpacing());
+  evaluator->SetDirection(image->GetDirection());
+  evaluator->Update();
+
+  auto logField = RealImageType::New();
+  logField->CopyInformation(image);
+  logField->SetRegions(image->GetLargestPossibleRegion());
+  logField->Allocate();
+  {
+    itk::ImageRegionConstIterator<LatticeType> in(evaluator->GetOutput(), logField->GetLargestPossibleRegion());
+    itk::ImageRegionIterator<RealImageType> out(logField, logField->GetLargestPossibleRegion());
+    for (; !out.IsAtEnd(); ++in, ++out) {
+      out.Set(in.Get()[0]);
+    }
+  }
+  emit signalProgress(75);
+
+  auto exp = itk::ExpImageFilter<RealImageType, RealImageType>::New();
+  exp->SetInput(logField);
+  auto divide = itk::DivideImageFilter<TImageType, RealImageType, TImageType>::New();
+  divide->SetInput1(image);
+  divide->SetInput2(exp->GetOutput());
+  divide->Update();
+
+  typename TImageType::Pointer result = TImageType::New();
+  result->SetRegions(image->GetLargestPossibleRegion());
+  result->SetSpacing(image->GetSpacing());
+  result->SetOrigin(image->GetOrigin());
+  result->SetDirection(image->GetDirection());
+  result->Allocate();
+  {
+    itk::ImageRegionConstIterator<TImageType> in(divide->GetOutput(), result->GetLargestPossibleRegion());
+    itk::ImageRegionIterator<TImageType> out(result, result->GetLargestPossibleRegion());
+    for (; !out.IsAtEnd(); ++in, ++out) {
+      out.Set(in.Get());
+    }
+  }
+  emit signalProgress(100);
+  return result;
+}
+
+template itk::Image<float, 3>::Pointer N3BiasCorrection::Run<itk::Image<float, 3>>(itk::Image<float, 3>::Pointer);
