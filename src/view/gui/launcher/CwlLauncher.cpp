@@ -1,0 +1,70 @@
+#include "CwlLauncher.h"
+
+#include <sys/wait.h>
+#include <yaml-cpp/yaml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <iostream>
+
+#include "InstallationLookups.h"
+#include "PathUtils.h"
+#include "ShellQuote.h"
+
+namespace cwllauncher {
+namespace {
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+}  // namespace
+
+std::string findApplication(const std::vector<std::string>& cwlList, const std::string& firstArgument) {
+  const std::string key = lowerCase(norvid::getFilenameBase(firstArgument, false));
+  if (key.empty())
+    return "";
+  for (const auto& entry : cwlList) {
+    if (lowerCase(norvid::getFilenameBase(entry, true)).find(key) != std::string::npos)
+      return entry;
+  }
+  return "";
+}
+
+std::string buildCommand(const std::string& programPath, const std::vector<std::string>& arguments) {
+  std::string command = norvid::shellQuote(programPath);
+  for (const auto& argument : arguments)
+    command += " " + norvid::shellQuote(argument);
+  return command;
+}
+
+int exitCodeOf(int systemResult) {
+  if (systemResult == -1)
+    return 1;
+  if (WIFEXITED(systemResult))
+    return WEXITSTATUS(systemResult);
+  if (WIFSIGNALED(systemResult))
+    return 128 + WTERMSIG(systemResult);
+  return 1;
+}
+
+int launch(const std::string& cwlFile, const std::vector<std::string>& arguments) {
+  try {
+    YAML::LoadFile(cwlFile);
+  } catch (const std::exception& e) {
+    std::cerr << "The CWL description '" << cwlFile << "' could not be read: " << e.what() << "\n";
+    return 1;
+  }
+  const std::string program = norvid::getApplicationPath(norvid::getFilenameBase(cwlFile, true));
+  std::cout.flush();
+  return exitCodeOf(std::system(buildCommand(program, arguments).c_str()));
+}
+
+void printCWLApplications(const std::vector<std::string>& cwlList) {
+  std::cout << "Availble CWL applications (refer to individual CLI usage): \n\n";
+  for (const auto& entry : cwlList)
+    std::cout << "\t" << norvid::getFilenameBase(entry, true) << "\n";
+}
+
+}  // namespace cwllauncher

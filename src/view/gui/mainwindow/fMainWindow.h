@@ -1,0 +1,217 @@
+#pragma once
+// The one main window: three slice views, the tool tabs, the menus, the status bar and the slots that
+// the panels, dialogs and image managers report to. Its implementation is split by concern:
+// fMainWindow.cpp (construction and lifetime), fMainWindowMenus.cpp, fMainWindowLoading.cpp,
+// fMainWindowMask.cpp, fMainWindowSaving.cpp, fMainWindowApplications.cpp (outside programs),
+// fMainWindowTable.cpp (image table, closing, status), fMainWindowNavigation.cpp,
+// fMainWindowComparison.cpp and fMainWindowPreprocessing.cpp.
+#include <QMainWindow>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QString>
+#include <QStringList>
+#include <QTableWidget>
+#include <QTableWidgetItem>
+#include <QVTKOpenGLNativeWidget.h>
+#include <vtkGenericOpenGLRenderWindow.h>
+#include <vtkImageData.h>
+#include <vtkSmartPointer.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "ApplicationMenuEntry.h"
+#include "fDeepMedicDialog.h"
+#include "fGlimraSegmentation.h"
+#include "fHelpTutorial.h"
+#include "fHistoMatcher.h"
+#include "fMainWindowForm.h"
+#include "fRegistrationDialog.h"
+
+class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
+class PreferencesDialog;
+class fDrawingPanel;
+class fImagesPanel;
+class fBottomImageInfoTip;
+class fSegmentationPanel;
+class fTrainingPanel;
+class fHelpDialog;
+class SlicerManager;
+class Landmarks;
+
+class fMainWindow : public QMainWindow, private Ui::fMainWindow {
+  Q_OBJECT
+
+ public:
+  fMainWindow();
+  ~fMainWindow() override;
+
+  // Called by main with the images that exist; loading does nothing with the two point files.
+  void LoadFromCommandLine(std::vector<QString> images, bool comparisonMode, std::string maskFile,
+                           std::string tumorPtFile, std::string tissuePtFile, float maskOpacity,
+                           bool closeAllAfterLoading);
+
+  // Embedded dialogs, built once with the window and reused.
+  fRegistrationDialog m_registrationDialog;
+  fDeepMedicDialog m_deepMedicDialog;
+  fHistoMatcher m_histoMatcher;
+  PreferencesDialog* m_preferencesDialog = nullptr;
+  fDrawingPanel* m_drawingPanel = nullptr;
+  fImagesPanel* m_imagesPanel = nullptr;
+  fBottomImageInfoTip* m_infoTip = nullptr;
+  fSegmentationPanel* m_segmentationPanel = nullptr;
+  fTrainingPanel* m_trainingPanel = nullptr;
+  fGlimraSegmentation m_glimraDialog;
+
+  // Menus and actions.
+  QMenuBar* m_menuBar = nullptr;
+  QMenu* m_fileMenu = nullptr;
+  QMenu* m_loadMenu = nullptr;
+  QMenu* m_saveMenu = nullptr;
+  QMenu* m_preprocessingMenu = nullptr;
+  QMenu* m_helpMenu = nullptr;
+  QAction* m_loadImagesAction = nullptr;
+  QAction* m_loadMaskAction = nullptr;
+  QAction* m_saveImageAction = nullptr;
+  QAction* m_saveMaskAction = nullptr;
+  QAction* m_preferencesAction = nullptr;
+  QAction* m_exitAction = nullptr;
+  QAction* m_usageAction = nullptr;
+  std::vector<ApplicationMenuEntry> m_preprocessingEntries;
+
+  // Views: one render window per view widget, shared by every image's view of that orientation.
+  QVTKOpenGLNativeWidget* m_sagittalView = nullptr;
+  QVTKOpenGLNativeWidget* m_axialView = nullptr;
+  QVTKOpenGLNativeWidget* m_coronalView = nullptr;
+  vtkSmartPointer<vtkGenericOpenGLRenderWindow> m_sagittalRenderWindow;
+  vtkSmartPointer<vtkGenericOpenGLRenderWindow> m_axialRenderWindow;
+  vtkSmartPointer<vtkGenericOpenGLRenderWindow> m_coronalRenderWindow;
+
+  QHBoxLayout* m_bottomLayout = nullptr;
+  QTableWidget* m_imagesTable = nullptr;
+  std::string m_tempFolder;
+  std::vector<SlicerManager*> m_slicerManagers;
+  QString m_lastInputFolder;
+  std::vector<QSlider*> m_viewSliders;
+  std::string m_currentImageId;
+  std::string m_currentPickedImageId;
+  int m_currentPickedImageIndex = 0;
+  bool m_advancedVisualizer = false;
+  QProgressBar* m_progressBar = nullptr;
+  QLabel* m_statusLabel = nullptr;
+  Landmarks* m_landmarks = nullptr;
+  Landmarks* m_seedPoints = nullptr;
+  Landmarks* m_tissuePoints = nullptr;
+  vtkSmartPointer<vtkImageData> m_mask;
+  int m_drawingMode = 0;
+  int m_borderRect[5] = {0, 0, 0, 0, 0};
+  fHelpDialog* m_helpDialog = nullptr;
+  fHelpTutorial m_helpTutorial;
+  bool m_comparisonMode = false;
+  bool m_skipTutorial = false;
+  std::atomic<int> m_runningApplications{0};
+
+  // Read by the view commands and the menu code.
+  QTabWidget* toolTabs() const { return m_toolTabs; }
+  QStatusBar* statusBarWidget() const { return m_statusBar; }
+
+ signals:
+  void SelectedImageHasChanged(SlicerManager*);
+  void LandmarksFocused(bool bFocused);
+  void SeedPointsFocused(bool bFocused);
+  void TissuePointsFocused(bool bFocused);
+
+ public slots:
+  // Construction and lifetime.
+  void skipTutorial(bool flag) { m_skipTutorial = flag; }
+  void EnableAdvancedVisualizer() { m_advancedVisualizer = true; }
+  int getActiveTabId();
+  int getSelectedDrawLabel();
+  int getSelectedDrawSize();
+  bool tumorPointSelected() { return false; }
+
+  // Menus.
+  void help_Interactions();
+  void ImageSkullStripping();
+
+  // Loading.
+  void openImages(QStringList files = QStringList(), bool callingFromCmd = false);
+
+  // Mask, drawing state and undo; mask loading.
+  void clearMask(int label);
+  void ChangeBrushSize(int size);
+  void UndoFunctionality();
+  void updateDrawMode(int mode = -1);
+  void ChangeMaskOpacity(int opacity);
+  void LoadDrawing();
+  void CallLabelValuesChange(const std::string oldValues, const std::string newValues);
+
+  // Saving.
+  void SaveImage();
+  void SaveDrawing();
+
+  // Outside programs.
+  void Registration(std::string fixedFileName, std::vector<std::string> inputFileNames,
+                    std::vector<std::string> outputFileNames, std::vector<std::string> matrixFileNames,
+                    std::string metrics, bool rigidMode, bool affineMode, bool deformMode, std::string radii,
+                    std::string iterations);
+  void ApplicationVelmora();
+  void ImageRegistration();
+  void ImageGlimraPipeline();
+  void CallGlimraPipeline(const std::string t1ceImage, const std::string t1Image, const std::string t2Image,
+                          const std::string flImage, const std::string outputDir);
+  void CallDeepMedicSegmentation(const std::string modelDirectory, const std::string outputDirectory);
+
+  // Image table, closing and status.
+  void overlayUseStateChanged(int state);
+  void overlaySliderChanged(int value);
+  void help_contextual(std::string startPage);
+  void thresholdSpinBoxChanged();
+  void panelChanged(int current);
+  void OnPreferencesMenuClicked();
+  void OnSegmentationClicked();
+  void OnTrainingClicked();
+
+  // Navigation, linking and window level.
+  void overlayChanged();
+  void imageModalityChanged(int value);
+  void imageSliderChanged();
+  void AxialViewSliderChanged();
+  void CoronalViewSliderChanged();
+  void SaggitalViewSliderChanged();
+  void DisplayChanged();
+  void DisplayChanged(QTableWidgetItem* item);
+  void WindowLevelEdited();
+  void UpdateWindowLevel();
+  void SetPresetComboBox();
+  void MoveSlicerCursor(double x, double y, double z, int mode = 0);
+  void toolTabDockChanged(bool bUnDocked);
+
+  // Comparison mode.
+  void EnableComparisonMode(bool on);
+
+  // In-process preprocessing.
+  void ImageDenoising();
+  void ImageBiasCorrection();
+  void ImageHistogramMatching();
+  void CallImageHistogramMatching(const std::string referenceImage, const std::string inputImageFile,
+                                  const std::string outputImageFile);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void createMenus();
+  void wirePreprocessingMenu();
+  void retranslateMenus();
+  void createTemporaryFolder();
+  void connectTableRows();
+};

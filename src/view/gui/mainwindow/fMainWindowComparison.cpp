@@ -1,0 +1,4 @@
+// Comparison mode: two or three images side by side.
+#include "fMainWindow.h"
+
+void fMainWindow::EnableComparisonMode(bool) {}

@@ -1,0 +1,6 @@
+// Saving images and the label mask.
+#include "fMainWindow.h"
+
+void fMainWindow::SaveImage() {}
+
+void fMainWindow::SaveDrawing() {}

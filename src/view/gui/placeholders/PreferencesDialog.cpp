@@ -1,0 +1,3 @@
+#include "PreferencesDialog.h"
+
+PreferencesDialog::PreferencesDialog(QWidget* parent) : QDialog(parent) {}

@@ -1,0 +1,3 @@
+#include "fBottomImageInfoTip.h"
+
+fBottomImageInfoTip::fBottomImageInfoTip(QWidget* parent) : QWidget(parent) {}

@@ -1,0 +1,3 @@
+#include "fDeepMedicDialog.h"
+
+fDeepMedicDialog::fDeepMedicDialog() : QDialog() {}

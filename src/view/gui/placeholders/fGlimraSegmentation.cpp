@@ -1,0 +1,3 @@
+#include "fGlimraSegmentation.h"
+
+fGlimraSegmentation::fGlimraSegmentation() : QDialog() {}

@@ -1,0 +1,5 @@
+#include "fHelpDialog.h"
+
+fHelpDialog::fHelpDialog() : QDialog() {}
+
+void fHelpDialog::openHelpPage(std::string) {}

@@ -1,0 +1,3 @@
+#include "fHelpTutorial.h"
+
+fHelpTutorial::fHelpTutorial() : QDialog() {}

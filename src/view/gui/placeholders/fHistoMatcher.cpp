@@ -1,0 +1,3 @@
+#include "fHistoMatcher.h"
+
+fHistoMatcher::fHistoMatcher() : QDialog() {}

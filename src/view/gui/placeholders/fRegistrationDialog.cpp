@@ -1,0 +1,3 @@
+#include "fRegistrationDialog.h"
+
+fRegistrationDialog::fRegistrationDialog() : QDialog() {}
