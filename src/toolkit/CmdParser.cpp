@@ -160,8 +160,10 @@ std::string scalarEntry(const YAML::Node& map, const std::string& key, const std
 }
 
 // One field "<sep>text<sep>" of a parameter-file line starting at `start`; `start` moves past the
-// blank that follows it. A field without its opening separator is empty.
-std::string readField(const std::string& line, char separator, std::size_t& start) {
+// blank that follows it and `closed` tells whether the closing separator was there. A field without
+// its opening separator is empty; one without its closing separator runs to the end of the line.
+std::string readField(const std::string& line, char separator, std::size_t& start, bool& closed) {
+  closed = false;
   if (start >= line.size() || line[start] != separator)
     return "";
   const std::size_t close = line.find(separator, start + 1);
@@ -170,6 +172,7 @@ std::string readField(const std::string& line, char separator, std::size_t& star
     start = line.size();
     return text;
   }
+  closed = true;
   std::string text = line.substr(start + 1, close - start - 1);
   start = close + 2;
   return text;
@@ -775,11 +778,13 @@ std::vector<CmdParser::Parameter> CmdParser::readParameterFile(const std::string
       continue;
     std::size_t start = 0;
     Parameter p;
-    p.verbose = replaceString(readField(line, parameterFileSeparators[0][0], start), "-", "");
-    p.dataTypeText = readField(line, parameterFileSeparators[1][0], start);
+    bool closed = false;
+    p.verbose = replaceString(readField(line, parameterFileSeparators[0][0], start, closed), "-", "");
+    p.dataTypeText = readField(line, parameterFileSeparators[1][0], start, closed);
     p.dataType = dataTypeFromParameterFileText(p.dataTypeText);
-    p.dataRange = readField(line, parameterFileSeparators[2][0], start);
-    if (withDescriptions && start < line.size())
+    p.dataRange = readField(line, parameterFileSeparators[2][0], start, closed);
+    // the description follows a complete range field only
+    if (withDescriptions && closed && start < line.size())
       p.description_line1 = line.substr(start);
     p.length = p.verbose.size();
     records.push_back(p);
@@ -825,10 +830,16 @@ std::string CmdParser::getCommandLineFromConfig(const std::string& configFolder,
     if (item.second.IsScalar()) {
       value = item.second.as<std::string>();
     } else if (item.second.IsNull()) {
+      // Lookups of missing keys give invalid nodes: test IsDefined before anything else.
       YAML::Node fallback;
-      if (cwl.IsMap() && cwl["inputs"].IsMap() && cwl["inputs"][key].IsMap())
-        fallback = cwl["inputs"][key]["default"];
-      if (!fallback.IsDefined() || fallback.IsNull()) {
+      const YAML::Node inputs = cwl.IsMap() ? cwl["inputs"] : YAML::Node();
+      if (inputs.IsDefined() && inputs.IsMap()) {
+        const YAML::Node entry = inputs[key];
+        if (entry.IsDefined() && entry.IsMap() && entry["default"].IsDefined()) {
+          fallback = entry["default"];
+        }
+      }
+      if (fallback.IsNull()) {
         fail("There is no value specified for parameter'" + key + "'Default is also not specified.\n");
       }
       if (!fallback.IsScalar())
