@@ -1,0 +1,97 @@
+#include "LabelFusion.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
+#include <vector>
+
+#include "FileUtils.h"
+#include "PathUtils.h"
+#include "ShellCommand.h"
+#include "ShellQuote.h"
+
+namespace halvo {
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string qcFolder(const RunSettings& settings, const std::string& subject) {
+  return settings.dataDir + "/" + subject + "/SegmentationsForQC/";
+}
+
+// The map keeps its name in the QC folder; no existence check, so an odd entry never ends the run.
+std::string inQcFolder(const std::string& qc, const std::string& path) {
+  return qc + norvid::getFilenameBase(path, false) + ".nii.gz";
+}
+
+std::string join(const std::vector<std::string>& paths) {
+  std::string text;
+  for (const std::string& path : paths)
+    text += (text.empty() ? "" : ",") + path;
+  return text;
+}
+
+}  // namespace
+
+std::string fusedLabelMapPath(const RunSettings& settings, const std::string& subject, const std::string& method) {
+  return qcFolder(settings, subject) + "/" + subject + "_fused_" + method + "_seg.nii.gz";
+}
+
+std::string fusionCommand(const InstallationPaths& paths, const std::string& inputs, const std::string& method,
+                          const std::string& output) {
+  using norvid::shellQuote;
+  return shellQuote(paths.fusionInterpreter) + " " + shellQuote(paths.fusionEntry) + " -inputs " + shellQuote(inputs) +
+         " -classes " + shellQuote(kFusionClasses) + " -method " + shellQuote(method) + " -output " +
+         shellQuote(output);
+}
+
+void fuseSubjectLabelMaps(const RunSettings& settings, const InstallationPaths& paths, const std::string& subject,
+                          InferenceReports& reports) {
+  if (!paths.frameworkInterpreterExists || !norvid::fileExists(paths.fusionEntry))
+    return;
+  printToStdout("== Starting label fusion...\n");
+
+  const std::string folder = settings.dataDir + "/" + subject;
+  const std::vector<std::string> listing = norvid::filesInDirectory(folder, true);
+  const std::string qc = qcFolder(settings, subject);
+  norvid::createDir(qc);
+  const std::string deepMedicOutput = folder + "/dmOut";
+  // Its label map was copied out right after DeepMedic ran.
+  if (norvid::directoryExists(deepMedicOutput))
+    norvid::deleteDir(deepMedicOutput);
+
+  std::vector<std::string> inputs;
+  for (const std::string& path : listing) {
+    if (!contains(path, "_seg.nii.gz") || contains(path, "final"))
+      continue;
+    const std::string moved = inQcFolder(qc, path);
+    // The source goes only after a verified copy; a failed copy leaves it for the next run.
+    if (norvid::copyFile(path, moved))
+      ::unlink(path.c_str());
+    inputs.push_back(moved);
+  }
+  // Maps that earlier runs moved; fused maps are results, never inputs.
+  for (const std::string& path : norvid::filesInDirectory(qc, true)) {
+    if (contains(path, "fused"))
+      continue;
+    const std::string moved = inQcFolder(qc, path);
+    if (std::find(inputs.begin(), inputs.end(), moved) == inputs.end())
+      inputs.push_back(moved);
+  }
+  const std::string inputList = join(inputs);
+
+  for (const std::string& method : settings.fusionMethods) {
+    const std::string output = fusedLabelMapPath(settings, subject, method);
+    if (!commandSucceeded(runShellCommand(fusionCommand(paths, inputList, method, output)))) {
+      std::cerr << "=== Something went wrong with fusion for subject '" << subject << "' using fusion method '"
+                << method << "'\n";
+      reports.addProblem(subject, "fusion", method);
+    }
+  }
+}
+
+}  // namespace halvo

@@ -1,0 +1,19 @@
+#pragma once
+// Running one outside program through the shell and reading its outcome.
+#include <ostream>
+#include <string>
+
+namespace halvo {
+
+// Writes "text" to standard output unchanged (no line end added) and returns the stream.
+std::ostream& printToStdout(const char* text);
+
+// Runs the command line (every word already quoted with norvid::shellQuote) with system(), after
+// flushing this program's output so that it keeps its place before the child's. Returns system()'s
+// raw wait status.
+int runShellCommand(const std::string& command);
+
+// True when the status from runShellCommand is a normal exit with status 0.
+bool commandSucceeded(int status);
+
+}  // namespace halvo

@@ -1,0 +1,163 @@
+#include "SubjectInference.h"
+
+#include <iostream>
+
+#include "FileUtils.h"
+#include "LabelFusion.h"
+#include "ShellCommand.h"
+#include "ShellQuote.h"
+
+namespace halvo {
+
+namespace {
+
+using norvid::shellQuote;
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string subjectFolder(const RunSettings& settings, const std::string& subject) {
+  return settings.dataDir + "/" + subject;
+}
+
+bool alreadyInferred(const RunSettings& settings, const std::string& subject, const std::string& result) {
+  return norvid::fileExists(labelMapPath(settings, subject, result)) ||
+         norvid::fileExists(movedLabelMapPath(settings, subject, result));
+}
+
+void reportInferenceFailure(const std::string& subject, const std::string& entry, InferenceReports& reports) {
+  std::cerr << "=== Couldn't complete the inference for " << entry << " for subject " << subject << ".\n";
+  reports.addProblem(subject, "inference", entry);
+}
+
+void runDeepMedic(const RunSettings& settings, const InstallationPaths& paths, const std::string& subject,
+                  const SubjectImages& images, InferenceReports& reports) {
+  printToStdout("== Starting inference using DeepMedic...\n");
+  if (alreadyInferred(settings, subject, "deepmedic"))
+    return;
+  const std::string output = subjectFolder(settings, subject) + "/dmOut/mask.nii.gz";
+  if (!commandSucceeded(runShellCommand(deepMedicCommand(paths, images, output)))) {
+    reportInferenceFailure(subject, "deepmedic", reports);
+    return;
+  }
+  // A zero status without a label map, or a copy that fails, is a failed inference all the same: the
+  // copy's own message alone would leave the end report silent about it.
+  if (!norvid::copyFile(output, labelMapPath(settings, subject, "deepmedic"))) {
+    reportInferenceFailure(subject, "deepmedic", reports);
+  }
+}
+
+void runFrameworkInference(const RunSettings& settings, const InstallationPaths& paths, const std::string& subject,
+                           const std::string& entry, const std::string& algorithm, InferenceReports& reports) {
+  if (alreadyInferred(settings, subject, algorithm))
+    return;
+  const std::string command = frameworkInferenceCommand(settings, paths, subject, algorithm);
+  std::cerr << "=== \n=== Command to run: \n" << command << "\n===\n";
+  if (!commandSucceeded(runShellCommand(command)) || !norvid::fileExists(labelMapPath(settings, subject, algorithm))) {
+    reportInferenceFailure(subject, entry, reports);
+  }
+}
+
+void runArchitecture(const RunSettings& settings, const InstallationPaths& paths, const std::string& subject,
+                     const SubjectImages& images, const std::string& entry, InferenceReports& reports) {
+  if (entry == "deepmedic") {
+    runDeepMedic(settings, paths, subject, images, reports);
+    return;
+  }
+  if (!paths.frameworkInterpreterExists || entry == "3dunet")
+    return;
+  if (entry == "3dresunet") {
+    printToStdout("3DResUNet inference is disabled for this release.\n");
+  } else if (contains(entry, "nnunet")) {
+    printToStdout("== Starting inference using nnUNet...\n");
+    runFrameworkInference(settings, paths, subject, entry, "nnunet", reports);
+  } else if (contains(entry, "deepscan")) {
+    printToStdout("== Starting inference using DeepScan...\n");
+    runFrameworkInference(settings, paths, subject, entry, "deepscan", reports);
+  }
+}
+
+}  // namespace
+
+SubjectImages findSubjectImages(const std::vector<std::string>& listing) {
+  SubjectImages images;
+  const auto take = [](std::string& image, const std::string& path, std::initializer_list<const char*> patterns) {
+    if (!image.empty())
+      return;
+    for (const char* pattern : patterns) {
+      if (contains(path, pattern)) {
+        image = path;
+        return;
+      }
+    }
+  };
+  for (const std::string& path : listing) {
+    take(images.t1ce, path, {"_t1ce.nii.gz", "_t1gd.nii.gz"});
+    take(images.t1, path, {"_t1.nii.gz"});
+    take(images.t2, path, {"_t2.nii.gz"});
+    take(images.flair, path, {"_flair.nii.gz", "_fl.nii.gz"});
+  }
+  return images;
+}
+
+std::vector<std::string> missingModalities(const SubjectImages& images) {
+  std::vector<std::string> missing;
+  if (images.t1ce.empty())
+    missing.push_back("t1ce");
+  if (images.t1.empty())
+    missing.push_back("t1");
+  if (images.t2.empty())
+    missing.push_back("t2");
+  if (images.flair.empty())
+    missing.push_back("flair");
+  return missing;
+}
+
+std::string labelMapPath(const RunSettings& settings, const std::string& subject, const std::string& result) {
+  return subjectFolder(settings, subject) + "/" + subject + "_" + result + "_seg.nii.gz";
+}
+
+std::string movedLabelMapPath(const RunSettings& settings, const std::string& subject, const std::string& result) {
+  return subjectFolder(settings, subject) + "/SegmentationsForQC/" + subject + "_" + result + "_seg.nii.gz";
+}
+
+std::string deepMedicCommand(const InstallationPaths& paths, const SubjectImages& images,
+                             const std::string& outputFile) {
+  const std::string inputs = images.t1 + "," + images.t1ce + "," + images.t2 + "," + images.flair;
+  return shellQuote(paths.deepMedic) + " -md " +
+         shellQuote(paths.modelsFolder + "/deepMedic/saved_models/brainTumorSegmentation/") + " -i " +
+         shellQuote(inputs) + " -o " + shellQuote(outputFile);
+}
+
+std::string frameworkInferenceCommand(const RunSettings& settings, const InstallationPaths& paths,
+                                      const std::string& subject, const std::string& algorithm) {
+  return shellQuote(paths.frameworkInterpreter) + " " +
+         shellQuote(paths.frameworkFolder + "/bin/run_inference_from_flplan.py") + " -d " +
+         shellQuote(settings.dataDir) + " -md " + shellQuote(settings.device) + " -ld " +
+         shellQuote(settings.loggingDir) + " -ip " + shellQuote(subject) + " -nmwf " +
+         shellQuote(paths.modelsFolder + "/" + algorithm) + " -p " + shellQuote(algorithm + "_inference.yaml") +
+         " -pwai";
+}
+
+void runSubjectLoop(const RunSettings& settings, const InstallationPaths& paths, InferenceReports& reports) {
+  for (const std::string& subject : settings.subjects) {
+    // Keeps the default logging folder out (and, with it, any subject whose name holds these letters).
+    if (contains(subject, "logs"))
+      continue;
+    const SubjectImages images = findSubjectImages(norvid::filesInDirectory(subjectFolder(settings, subject), true));
+    const std::vector<std::string> missing = missingModalities(images);
+    for (const std::string& modality : missing)
+      reports.addMissingModality(subject, modality);
+    if (!missing.empty())
+      continue;
+
+    printToStdout("= Starting inference for subject: ") << subject << "\n";
+    for (const std::string& entry : settings.architectures) {
+      runArchitecture(settings, paths, subject, images, entry, reports);
+    }
+    fuseSubjectLabelMaps(settings, paths, subject, reports);
+  }
+}
+
+}  // namespace halvo

@@ -1,0 +1,130 @@
+// Halvo_CLI: inference with one or more architectures and label fusion over a prepared data tree, or the
+// validation and training round of one collaborator site.
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "CmdParser.h"
+#include "FileUtils.h"
+#include "InferenceReports.h"
+#include "InstallationLookups.h"
+#include "InstallationPaths.h"
+#include "PathUtils.h"
+#include "RunSettings.h"
+#include "ShellCommand.h"
+#include "StringUtils.h"
+#include "SubjectInference.h"
+#include "TrainingRun.h"
+
+namespace {
+
+// Only A to Z change; every other byte stays as it is.
+std::string toLowerAscii(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return text;
+}
+
+std::string architectureRange(const std::string& modelsFolder) {
+  std::string range;
+  for (const std::string& name : norvid::subdirectoriesInDirectory(modelsFolder, false, false))
+    range += name + ",";
+  if (!range.empty())
+    range.pop_back();
+  return range;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using norvid::CmdParser;
+  CmdParser parser(argc, argv, "Halvo_CLI");
+
+  const std::string modelsFolder = norvid::getDataDirectory() + "/halvo";
+  const std::string archRange = architectureRange(modelsFolder);
+
+  const std::string defaultArchitecture = "3dresunet";
+  const std::string defaultFusion = "STAPLE";
+  halvo::RunSettings settings;
+  parser.addRequiredParameter("d", "dataDir", CmdParser::DIRECTORY, "Dir with Read/Write access",
+                              "Input data directory");
+  parser.addRequiredParameter("t", "training", CmdParser::BOOL, "0 or 1", "Whether performing training or inference",
+                              "1==Train and 0==Inference");
+  parser.addOptionalParameter("tp", "trainPlan", CmdParser::BOOL, "YAML file", "Training plan",
+                              "Defaults to '" + settings.trainingPlan + "'");
+  parser.addOptionalParameter("L", "LoggingDir", CmdParser::DIRECTORY, "Dir with write access",
+                              "Location of logging directory");
+  parser.addOptionalParameter("a", "archs", CmdParser::STRING, archRange, "The architecture(s) to infer/train on",
+                              "Only a single architecture is supported for training",
+                              "Comma-separated values for multiple options", "Defaults to: " + defaultArchitecture);
+  parser.addOptionalParameter("lF", "labelFuse", CmdParser::STRING, "STAPLE,ITKVoting,SIMPLE,MajorityVoting",
+                              "The label fusion strategy to follow for multi-arch inference",
+                              "Comma-separated values for multiple options", "Defaults to: " + defaultFusion);
+  parser.addOptionalParameter("g", "gpu", CmdParser::BOOL, "0-1", "Whether to run the process on GPU or not",
+                              "Defaults to '0'");
+  parser.addOptionalParameter("c", "colName", CmdParser::STRING, "", "Common name of collaborator",
+                              "Required for training");
+  parser.setDescription("This is the CLI interface for Halvo");
+  parser.AddExampleUsage("-d /path/DataForHalvo -a deepMedic,nnUNet -lF STAPLE,ITKVoting,SIMPLE -g 1 -t 0",
+                         "This command performs inference using deepMedic,nnUNet using multiple fusion strategies on "
+                         "GPU and saves in data directory");
+  parser.AddExampleUsage("-d /path/DataForHalvo -t 1 -g 1 -c lakeside",
+                         "This command starts training performs inference using deepMedic,nnUNet using multiple fusion "
+                         "strategies on GPU and saves in data directory");
+
+  parser.getParameterValueAsString("d", settings.dataDir);
+  parser.getParameterValueAsBool("t", settings.training);
+
+  if (parser.hasParameter("L")) {
+    parser.getParameterValueAsString("L", settings.loggingDir);
+  } else {
+    settings.loggingDir = settings.dataDir + "/logs";
+    std::cout << "Using the following directory as logging directory: " << settings.loggingDir << "\n";
+    norvid::createDir(settings.loggingDir);
+  }
+
+  std::string architectureText = defaultArchitecture;
+  std::string fusionText = defaultFusion;
+  if (settings.training) {
+    if (!parser.hasParameter("c")) {
+      std::cout.flush();
+      std::cerr << "Collaborator name is required to beging training; please specify this using '-c'.\n";
+      return 1;
+    }
+    parser.getParameterValueAsString("c", settings.collaborator);
+  } else {
+    if (parser.hasParameter("a")) {
+      parser.getParameterValueAsString("a", architectureText);
+    } else {
+      std::cerr << "Please specify at least 2 architectures on which to perform inference.\n";
+    }
+    if (parser.hasParameter("lF"))
+      parser.getParameterValueAsString("lF", fusionText);
+  }
+  if (parser.hasParameter("g"))
+    parser.getParameterValueAsBool("g", settings.gpu);
+  settings.device = settings.gpu ? "cuda" : "cpu";
+
+  architectureText = toLowerAscii(architectureText);
+  fusionText = toLowerAscii(fusionText);
+
+  const std::string installFolder = norvid::getExecutablePath();
+  const std::string deepMedic = norvid::getApplicationPath("DeepMedic");
+  settings.architectures = norvid::stringSplit(architectureText, ",");
+  settings.fusionMethods = norvid::stringSplit(fusionText, ",");
+  settings.subjects = norvid::subdirectoriesInDirectory(settings.dataDir, false, false);
+
+  const halvo::InstallationPaths paths = halvo::makeInstallationPaths(installFolder, modelsFolder, deepMedic);
+
+  if (settings.training)
+    return halvo::runTrainingRound(settings, paths);
+
+  halvo::printToStdout("Starting subject directory iteration...\n");
+  halvo::InferenceReports reports;
+  halvo::runSubjectLoop(settings, paths, reports);
+  std::cout.flush();
+  reports.print(std::cerr);
+  halvo::printToStdout("Finished.\n");
+  return 0;
+}

@@ -1,0 +1,137 @@
+#include "StandinSupport.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace standin {
+
+namespace {
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string escape(const std::string& word) {
+  std::string out;
+  for (char c : word) {
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
+  }
+  return out;
+}
+
+bool switchMatches(const std::string& variable, const std::string& tool, int argc, char** argv) {
+  for (const std::string& entry : split(env(variable.c_str()), ',')) {
+    const auto eq = entry.find('=');
+    if (entry.substr(0, eq) != tool)
+      continue;
+    if (eq == std::string::npos)
+      return true;
+    const std::string text = entry.substr(eq + 1);
+    for (int i = 1; i < argc; ++i) {
+      if (std::string(argv[i]).find(text) != std::string::npos)
+        return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void recordCall(const std::string& tool, int argc, char** argv) {
+  const std::string logFile = env("QUILLON_STANDIN_LOG");
+  if (logFile.empty())
+    return;
+  std::string line = escape(tool);
+  for (int i = 0; i < argc; ++i)
+    line += "\t" + escape(argv[i]);
+  std::ofstream out(logFile, std::ios::app | std::ios::binary);
+  out << line << "\n";
+}
+
+Outcome requestedOutcome(const std::string& tool, int argc, char** argv) {
+  if (switchMatches("QUILLON_STANDIN_FAIL", tool, argc, argv))
+    return Outcome::Fail;
+  if (switchMatches("QUILLON_STANDIN_NOOUTPUT", tool, argc, argv))
+    return Outcome::NoOutput;
+  return Outcome::Normal;
+}
+
+int failStatus() {
+  const std::string text = env("QUILLON_STANDIN_FAIL_STATUS");
+  const int status = text.empty() ? 1 : std::atoi(text.c_str());
+  return status > 0 && status < 256 ? status : 1;
+}
+
+std::string optionValue(int argc, char** argv, const std::string& option, int first) {
+  std::string value;
+  for (int i = first; i + 1 < argc; ++i) {
+    if (argv[i] == option)
+      value = argv[i + 1];
+  }
+  return value;
+}
+
+bool hasOption(int argc, char** argv, const std::string& option, int first) {
+  for (int i = first; i < argc; ++i) {
+    if (argv[i] == option)
+      return true;
+  }
+  return false;
+}
+
+std::vector<std::string> split(const std::string& text, char delimiter) {
+  std::vector<std::string> parts;
+  if (text.empty())
+    return parts;
+  std::string::size_type start = 0;
+  while (true) {
+    const auto pos = text.find(delimiter, start);
+    parts.push_back(text.substr(start, pos - start));
+    if (pos == std::string::npos)
+      break;
+    start = pos + 1;
+  }
+  return parts;
+}
+
+bool endsWith(const std::string& text, const std::string& ending) {
+  return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isReadableFile(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
+}
+
+std::string baseName(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool makeParentFolders(const std::string& file) {
+  const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+  if (parent.empty())
+    return true;
+  std::error_code error;
+  std::filesystem::create_directories(parent, error);
+  return isDirectory(parent.string());
+}
+
+}  // namespace standin

@@ -1,0 +1,35 @@
+#pragma once
+// Shared behaviour of the outside-program stand-ins used by the tests and the sample runs.
+//
+// Environment switches (all optional):
+//   QUILLON_STANDIN_LOG       file that receives one line per call: the tool name, then every word of the
+//                             argument vector (argv[0] included), separated by tabs; a tab, line feed or
+//                             backslash inside a word is written as \t, \n or \\.
+//   QUILLON_STANDIN_FAIL      comma-separated list of "tool" or "tool=text": the call ends with status
+//                             QUILLON_STANDIN_FAIL_STATUS (default 1) without writing anything; with "=text"
+//                             only when some argument contains text.
+//   QUILLON_STANDIN_NOOUTPUT  same format: the call ends with status 0 but writes nothing.
+#include <string>
+#include <vector>
+
+namespace standin {
+
+enum class Outcome { Normal, Fail, NoOutput };
+
+void recordCall(const std::string& tool, int argc, char** argv);
+Outcome requestedOutcome(const std::string& tool, int argc, char** argv);
+int failStatus();
+
+// Value after `option` (the last occurrence wins); empty when absent or last.
+std::string optionValue(int argc, char** argv, const std::string& option, int first = 1);
+bool hasOption(int argc, char** argv, const std::string& option, int first = 1);
+
+std::vector<std::string> split(const std::string& text, char delimiter);
+bool endsWith(const std::string& text, const std::string& ending);
+bool isDirectory(const std::string& path);
+bool isReadableFile(const std::string& path);
+std::string baseName(const std::string& path);
+// Creates the folder that will hold `file`, with all missing parents.
+bool makeParentFolders(const std::string& file);
+
+}  // namespace standin
