@@ -45,7 +45,7 @@ inline double trueLogField(double X, double Y, double Z, double strength) {
 }
 
 inline BiasPhantom makeBiasPhantom(unsigned nx, unsigned ny, unsigned nz, double spacing = 1.0,
-                                   double fieldStrength = 0.6, float noiseSigma = 3.0f, unsigned seed = 7) {
+                                   double fieldStrength = 0.4, float noiseSigma = 3.0f, unsigned seed = 7) {
   BiasPhantom p;
   p.noiseSigma = noiseSigma;
   FloatImage::SizeType size = {{nx, ny, nz}};

@@ -94,9 +94,9 @@ TEST(N3FilterRun, CorrectsAKnownSmoothField) {
   const double before1 = phantom::tissueCV(p.image, p.tissue, 1);
   const double after1 = phantom::tissueCV(filter->GetOutput(), p.tissue, 1);
   const double after2 = phantom::tissueCV(filter->GetOutput(), p.tissue, 2);
-  EXPECT_GT(before1, 4 * floorOuter);
-  EXPECT_LT(after1, 1.5 * floorOuter) << "before " << before1;
-  EXPECT_LT(after2, 2.0 * floorInner);
+  EXPECT_GT(before1, 3 * floorOuter);
+  EXPECT_LT(after1, 1.25 * floorOuter) << "before " << before1;
+  EXPECT_LT(after2, 1.25 * floorInner);
   auto estimated = phantom::estimatedLogField(p.image, filter->GetOutput());
   EXPECT_GT(phantom::foregroundCorrelation(estimated, p.logField, p.tissue), 0.98);
 
