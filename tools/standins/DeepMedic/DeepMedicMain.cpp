@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   const bool isFile = standin::endsWith(output, ".nii.gz") || standin::endsWith(output, ".nii");
   const std::string labelMap = isFile ? output : output + "/predictions/testApiSession/predictions/Segm.nii.gz";
   std::string error;
-  if (!standin::writeTumourLabelMap(standin::split(inputs, ','), labelMap, 0.85, error)) {
+  if (!standin::writeTumourLabelMap(standin::split(inputs, ','), labelMap, 2.0, error)) {
     std::cerr << "DeepMedic: " << error << "\n";
     return 1;
   }

@@ -60,7 +60,7 @@ void registerNiftiFormat() {
   (void)registered;
 }
 
-bool writeTumourLabelMap(const std::vector<std::string>& images, const std::string& output, double tumourPercentile,
+bool writeTumourLabelMap(const std::vector<std::string>& images, const std::string& output, double tumourSigmas,
                          std::string& error) {
   registerNiftiFormat();
   std::vector<FloatImage::Pointer> loaded;
@@ -93,7 +93,17 @@ bool writeTumourLabelMap(const std::vector<std::string>& images, const std::stri
   }
   if (brain.empty())
     brain = flairValues;
-  const float tumourThreshold = percentile(brain, tumourPercentile);
+  double sum = 0.0, sumOfSquares = 0.0;
+  for (float v : brain) {
+    sum += v;
+    sumOfSquares += static_cast<double>(v) * v;
+  }
+  const double mean = sum / static_cast<double>(brain.size());
+  const double deviation = std::sqrt(std::max(0.0, sumOfSquares / static_cast<double>(brain.size()) - mean * mean));
+  float tumourThreshold = static_cast<float>(mean + tumourSigmas * deviation);
+  if (std::none_of(brain.begin(), brain.end(), [&](float v) { return v > tumourThreshold; })) {
+    tumourThreshold = percentile(brain, 0.85);
+  }
 
   std::vector<float> tumourT1gd;
   for (std::size_t i = 0; i < flairValues.size(); ++i) {

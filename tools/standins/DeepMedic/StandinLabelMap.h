@@ -11,9 +11,10 @@ void registerNiftiFormat();
 // Writes a label map with the labels 0, 1, 2 and 4 on the grid and header of the first readable image.
 // `images` lists T1, T1-Gd, T2 and FLAIR in this order; an empty or unreadable entry falls back to the first
 // readable image, and with fewer than four entries the first one stands for every modality. Brain voxels
-// (FLAIR > 0) above the given FLAIR percentile form the tumour; within it, bright T1-Gd (top 30%) is label 4,
-// dark T1-Gd (bottom 30%) label 1 and the rest label 2.
-bool writeTumourLabelMap(const std::vector<std::string>& images, const std::string& output, double tumourPercentile,
+// (FLAIR > 0) brighter than the brain's mean FLAIR plus `tumourSigmas` standard deviations form the tumour
+// (the top 15% when none is that bright); within it, bright T1-Gd (top 30%) is label 4, dark T1-Gd
+// (bottom 30%) label 1 and the rest label 2.
+bool writeTumourLabelMap(const std::vector<std::string>& images, const std::string& output, double tumourSigmas,
                          std::string& error);
 
 }  // namespace standin

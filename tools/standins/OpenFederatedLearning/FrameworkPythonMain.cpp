@@ -83,11 +83,11 @@ int runInference(const std::string& script, int argc, char** argv) {
       return 1;
     }
   }
-  const std::map<std::string, double> percentiles = {{"nnunet", 0.82}, {"deepscan", 0.88}};
-  const auto found = percentiles.find(algorithm);
+  const std::map<std::string, double> sigmas = {{"nnunet", 1.8}, {"deepscan", 2.2}};
+  const auto found = sigmas.find(algorithm);
   const std::string output = subjectFolder + "/" + subject + "_" + algorithm + "_seg.nii.gz";
   std::string error;
-  if (!standin::writeTumourLabelMap(images, output, found == percentiles.end() ? 0.85 : found->second, error)) {
+  if (!standin::writeTumourLabelMap(images, output, found == sigmas.end() ? 2.0 : found->second, error)) {
     std::cerr << script << ": " << error << "\n";
     return 1;
   }
