@@ -1,0 +1,127 @@
+// The pipeline stand-in as cohortprep starts it: real images in, real NIfTI images out.
+#include <gtest/gtest.h>
+
+#include <itkImage.h>
+#include <itkImageFileReader.h>
+#include <itkNiftiImageIOFactory.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+using testsupport::exists;
+using testsupport::runProgram;
+
+namespace {
+
+using ImageType = itk::Image<float, 3>;
+
+ImageType::Pointer readImage(const std::string& path) {
+  itk::NiftiImageIOFactory::RegisterOneFactory();
+  auto reader = itk::ImageFileReader<ImageType>::New();
+  reader->SetFileName(path);
+  reader->Update();
+  return reader->GetOutput();
+}
+
+class GlimraStandin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto made = runProgram("make_sample_cohort", {"-o", dir / "in", "-n", "1", "-size", "32x32x20"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+  }
+  std::string input(const std::string& ending) const { return dir / ("in/Subject001/Subject001" + ending); }
+  std::vector<std::string> arguments() const {
+    return {"-t1",  input("_t1.nii.gz"),
+            "-t1c", input("_t1gd.nii.gz"),
+            "-t2",  input("_t2.nii.gz"),
+            "-fl",  input("_flair.nii.gz"),
+            "-o",   out,
+            "-s",   "1"};
+  }
+
+  testsupport::TempDir dir;
+  std::string out = dir / "qc";
+};
+
+TEST_F(GlimraStandin, WritesTheFourMaskedBrainImages) {
+  const auto result = runProgram("GlimraPipeline", arguments());
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.out.find("[GlimraPipeline stand-in] Writing"), std::string::npos);
+
+  const ImageType::Pointer t2 = readImage(input("_t2.nii.gz"));
+  for (const char* name : {"brain_T1CE.nii.gz", "brain_T1.nii.gz", "brain_T2.nii.gz", "brain_FL.nii.gz"}) {
+    const ImageType::Pointer image = readImage(out + "/" + name);
+    EXPECT_EQ(image->GetLargestPossibleRegion().GetSize(), t2->GetLargestPossibleRegion().GetSize()) << name;
+  }
+  // Inside the head the values are kept; the corner of the grid is background.
+  const ImageType::Pointer brain = readImage(out + "/brain_T2.nii.gz");
+  EXPECT_EQ(brain->GetPixel({16, 16, 10}), t2->GetPixel({16, 16, 10}));
+  EXPECT_GT(brain->GetPixel({16, 16, 10}), 0.0f);
+  EXPECT_EQ(brain->GetPixel({0, 0, 0}), 0.0f);
+}
+
+struct SwitchCase {
+  std::string name;
+  std::map<std::string, std::string> env;
+  int exitCode;
+  std::vector<std::string> written;
+  std::vector<std::string> notWritten;
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class GlimraStandinSwitches : public GlimraStandin, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(GlimraStandinSwitches, ChangeWhatIsWritten) {
+  const SwitchCase& c = GetParam();
+  const auto result = runProgram("GlimraPipeline", arguments(), c.env);
+  EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+  for (const std::string& name : c.written) {
+    EXPECT_TRUE(exists(out + "/" + name)) << name;
+  }
+  for (const std::string& name : c.notWritten) {
+    EXPECT_FALSE(exists(out + "/" + name)) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GlimraStandinSwitches,
+    ::testing::Values(SwitchCase{"omitFlair",
+                                 {{"GLIMRA_STANDIN_OMIT", "FL"}},
+                                 0,
+                                 {"brain_T1CE.nii.gz", "brain_T1.nii.gz", "brain_T2.nii.gz"},
+                                 {"brain_FL.nii.gz"}},
+                      SwitchCase{"contrastAsT1Gd",
+                                 {{"GLIMRA_STANDIN_T1GD", "1"}},
+                                 0,
+                                 {"brain_T1GD.nii.gz", "brain_T1.nii.gz", "brain_T2.nii.gz", "brain_FL.nii.gz"},
+                                 {"brain_T1CE.nii.gz"}},
+                      SwitchCase{"fail",
+                                 {{"GLIMRA_STANDIN_FAIL", "1"}},
+                                 3,
+                                 {},
+                                 {"brain_T1CE.nii.gz", "brain_T1.nii.gz", "brain_T2.nii.gz", "brain_FL.nii.gz"}}),
+    [](const ::testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
+
+TEST_F(GlimraStandin, MissingInputEndsWithAnError) {
+  std::vector<std::string> args = arguments();
+  args[5] = dir / "absent_t2.nii.gz";
+  const auto result = runProgram("GlimraPipeline", args);
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_NE(result.err.find("absent_t2.nii.gz"), std::string::npos) << result.err;
+  EXPECT_FALSE(exists(out + "/brain_T1.nii.gz"));
+}
+
+TEST_F(GlimraStandin, MissingOptionEndsWithAnError) {
+  std::vector<std::string> args = arguments();
+  args.erase(args.begin() + 8, args.begin() + 10);  // no -o
+  const auto result = runProgram("GlimraPipeline", args);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("'-o' is missing"), std::string::npos) << result.err;
+}
+
+}  // namespace
