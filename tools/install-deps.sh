@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build and the tests need, only when some are missing.
 set -e
 PKGS="cmake g++ make qtbase5-dev libqt5opengl5-dev qtwebengine5-dev libvtk9-dev libvtk9-qt-dev
-libinsighttoolkit5-dev libgdcm-dev libyaml-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev ccache
+libinsighttoolkit5-dev libfftw3-dev libgdcm-dev libyaml-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev ccache
 xvfb xauth xdotool cwltool"
 missing=""
 for p in $PKGS; do
