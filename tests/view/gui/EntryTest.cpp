@@ -100,6 +100,17 @@ TEST(Launcher, AnInvalidDescriptionGivesAMessageAndExitCode1) {
   EXPECT_EQ(result.out.find("cwlapp started"), std::string::npos);
 }
 
+TEST(Launcher, StartsTheSystemsOwnProgramsFromTheBuildTree) {
+  for (const std::string program : {"cohortprep", "Halvo_CLI", "fullrun"}) {
+    if (!exists(testsupport::buildDir() + "etc/cwlDefinitions/" + program + ".cwl"))
+      continue;
+    const auto result = runProgram("Quillon", {program, "-u"});
+    EXPECT_EQ(result.exitCode, 0) << program << ": " << result.err;
+    EXPECT_NE(result.out.find("Executable Name: " + program), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("Availble CWL applications"), std::string::npos) << program;
+  }
+}
+
 TEST(Usage, UsageAndHelpEndWithTheCwlApplicationList) {
   LauncherInstall install;
   writeFile(install.tree.root() + "/etc/cwlDefinitions/Another.cwl", kCwlDescription);
