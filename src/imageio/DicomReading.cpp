@@ -1,6 +1,13 @@
 #include "DicomReading.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <iostream>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <gdcmReader.h>
@@ -16,9 +23,51 @@
 
 namespace {
 
+// GDCM pads pixel data that a file lacks and reports success: refuse such files before they are decoded.
+void requireCompletePixelData(const std::vector<std::string>& files) {
+  const gdcm::Tag pixelData(0x7fe0, 0x0010);
+  for (const std::string& file : files) {
+    gdcm::Reader reader;
+    reader.SetFileName(file.c_str());
+    // Stops at the start of the pixel data's value, which it does not read.
+    if (!reader.ReadUpToTag(pixelData, std::set<gdcm::Tag>{pixelData})) {
+      continue;  // the decoder reports what it cannot read
+    }
+    const std::uint64_t valueStart = reader.GetStreamCurrentPosition();
+    struct stat info;
+    if (valueStart < 12 || stat(file.c_str(), &info) != 0) {
+      continue;
+    }
+    // The element before the value: tag and length (implicit), or tag, VR, reserved bytes and length
+    // (explicit). Only little-endian files with a defined length are measured here.
+    unsigned char element[12];
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(valueStart - 12));
+    if (!in.read(reinterpret_cast<char*>(element), 12)) {
+      continue;
+    }
+    const unsigned char tag[4] = {0xe0, 0x7f, 0x10, 0x00};
+    if (std::memcmp(element, tag, 4) != 0 && std::memcmp(element + 4, tag, 4) != 0) {
+      continue;
+    }
+    const std::uint32_t length =
+        element[8] | (element[9] << 8) | (element[10] << 16) | (static_cast<std::uint32_t>(element[11]) << 24);
+    const std::uint64_t fileSize = static_cast<std::uint64_t>(info.st_size);
+    if (length != 0xffffffffu && valueStart + length > fileSize) {
+      throw itk::ExceptionObject(__FILE__, __LINE__,
+                                 "The pixel data of '" + file +
+                                     "' is cut off: " + std::to_string(fileSize - valueStart) + " of " +
+                                     std::to_string(length) + " bytes present",
+                                 ITK_LOCATION);
+    }
+  }
+}
+
 template <class TReader, unsigned int VDimension, class TPixel>
-typename itk::Image<TPixel, VDimension>::Pointer updateRawReader(TReader* reader, bool& success) {
+typename itk::Image<TPixel, VDimension>::Pointer updateRawReader(TReader* reader, const std::vector<std::string>& files,
+                                                                 bool& success) {
   try {
+    requireCompletePixelData(files);
     reader->Update();
   } catch (const itk::ExceptionObject& e) {
     success = false;
@@ -111,8 +160,9 @@ typename itk::Image<TPixel, VDimension>::Pointer ReadDicomSeries(const std::stri
   auto lister = itk::GDCMSeriesFileNames::New();
   lister->SetInputDirectory(folderPath);
   reader->SetImageIO(io);
-  reader->SetFileNames(lister->GetInputFileNames());
-  return updateRawReader<itk::ImageSeriesReader<RawImage>, VDimension, TPixel>(reader, success);
+  const std::vector<std::string> files = lister->GetInputFileNames();
+  reader->SetFileNames(files);
+  return updateRawReader<itk::ImageSeriesReader<RawImage>, VDimension, TPixel>(reader, files, success);
 }
 
 template <class TPixel, unsigned int VDimension>
@@ -129,7 +179,7 @@ typename itk::Image<TPixel, VDimension>::Pointer ReadDicomFile(const std::string
   }
   reader->SetImageIO(io);
   reader->SetFileName(files.front());
-  return updateRawReader<itk::ImageFileReader<RawImage>, VDimension, TPixel>(reader, success);
+  return updateRawReader<itk::ImageFileReader<RawImage>, VDimension, TPixel>(reader, {files.front()}, success);
 }
 
 template bool ReadDicomImage<ImageTypeFloat3D>(DicomReadRecord<ImageTypeFloat3D>&);

@@ -1,6 +1,9 @@
 #include "ImageReading.h"
 
+#include <cstdint>
+#include <cstring>
 #include <exception>
+#include <future>
 #include <iostream>
 
 #include <itkImageFileReader.h>
@@ -11,6 +14,7 @@
 #include "FileUtils.h"
 #include "GetImageReader.h"
 #include "ImageInfo.h"
+#include "NiftiDataCheck.h"
 #include "PathUtils.h"
 
 namespace {
@@ -28,17 +32,31 @@ bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader) {
     return false;
   }
   const unsigned int expected = TImage::ImageDimension;
-  const unsigned int inFile = norvid::ImageInfo(fileName).getImageDimensions();
+  const norvid::ImageInfo info(fileName);
+  const unsigned int inFile = info.getImageDimensions();
   if (inFile != expected) {
     std::cerr << "Image Dimension mismatch. Return image is expected to be '" << expected
               << "'D and doesn't match the image dimension read from the input file, which is '" << inFile << "'.\n";
     return false;
+  }
+  // A NIfTI file cut short would come back padded with zeros: check it alongside the read, which costs no
+  // extra time on a multi-core machine (both inflate the file once).
+  std::future<std::string> dataProblem;
+  const itk::ImageIOBase::Pointer io = info.getImageIOBase();
+  if (io && std::strcmp(io->GetNameOfClass(), "NiftiImageIO") == 0) {
+    dataProblem = std::async(std::launch::async, norvid::findNiftiDataProblem, fileName,
+                             static_cast<std::uint64_t>(io->GetImageSizeInBytes()));
   }
   reader->SetFileName(fileName);
   try {
     reader->Update();
   } catch (const itk::ExceptionObject& e) {
     std::cerr << "Exception caught while reading the image '" << fileName << "': " << e.what() << "\n";
+    return false;
+  }
+  const std::string problem = dataProblem.valid() ? dataProblem.get() : std::string();
+  if (!problem.empty()) {
+    std::cerr << "Exception caught while reading the image '" << fileName << "': " << problem << "\n";
     return false;
   }
   return true;

@@ -14,6 +14,11 @@ bool WriteImage(itk::SmartPointer<TImage> image, const std::string& fileName) {
   if (!norvid::directoryExists(folder)) {
     norvid::createDir(folder);
   }
+  if (!norvid::directoryExists(folder)) {
+    std::cerr << "Error occurred while trying to write the image '" << fileName << "': the folder '" << folder
+              << "' does not exist and could not be created\n";
+    return false;
+  }
   // The writer works on a copy, so the caller's image and the pipeline it came from are left alone.
   auto copier = itk::CastImageFilter<TImage, TImage>::New();
   copier->SetInput(image);
@@ -26,6 +31,11 @@ bool WriteImage(itk::SmartPointer<TImage> image, const std::string& fileName) {
     writer->Write();
   } catch (const itk::ExceptionObject& e) {
     std::cerr << "Error occurred while trying to write the image '" << fileName << "': " << e.what() << "\n";
+    return false;
+  }
+  // Some formats (NIfTI among them) only print a file they could not create; they do not throw.
+  if (!norvid::fileExists(fileName)) {
+    std::cerr << "Error occurred while trying to write the image '" << fileName << "': the file was not created\n";
     return false;
   }
   return true;

@@ -1,0 +1,15 @@
+#pragma once
+// ITK's NIfTI reader fills the voxels of a file that ends early with zeros and reports success. This check
+// tells such a file apart: it reads a single-file NIfTI (".nii", or ".nii.gz" inflated to its end with the
+// gzip check sums verified) and compares what it holds with what its header promises.
+
+#include <cstdint>
+#include <string>
+
+namespace norvid {
+
+// Empty when the file holds `voxelBytes` bytes of voxel data after its header's voxel offset, or when it is
+// not a single-file NIfTI; otherwise why it does not (e.g. "the file ends inside its compressed data").
+std::string findNiftiDataProblem(const std::string& fileName, std::uint64_t voxelBytes);
+
+}  // namespace norvid
