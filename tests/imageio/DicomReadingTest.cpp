@@ -49,6 +49,18 @@ TEST_F(DicomReadingTest, SignedSeriesReadsBackExactlyAsFolderAndAsFile) {
   EXPECT_TRUE(fixtures::sameVoxels(stored.GetPointer(), fromFile.GetPointer()));
 }
 
+// ITK's series reader stacks single-slice files on the first axis of size one (here the third), so the 4-D
+// image holds the series' voxels in the same buffer order.
+TEST_F(DicomReadingTest, TimeSeriesHoldsEverySlice) {
+  auto series = ReadImage<ImageTypeFloat4D>(folder);
+  ASSERT_TRUE(series);
+  const size_t count = series->GetLargestPossibleRegion().GetNumberOfPixels();
+  ASSERT_EQ(count, stored->GetLargestPossibleRegion().GetNumberOfPixels());
+  for (size_t n = 0; n < count; ++n) {
+    ASSERT_EQ(series->GetBufferPointer()[n], stored->GetBufferPointer()[n]) << n;
+  }
+}
+
 TEST_F(DicomReadingTest, NegativeValuesWrapWhenReadAsUnsigned) {
   auto labels = ReadImage<ImageTypeUInt3D>(folder);
   ASSERT_TRUE(labels);
