@@ -1,0 +1,250 @@
+// Region metrics over small label maps, with the real Hausdorff95 beside this test program, and the
+// Hausdorff step from throw-away trees (no program, the second place, programs that misbehave).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "RegionMetrics.h"
+#include "TestSupport.h"
+
+using halvo::computeRegionMetrics;
+using testsupport::InstallTree;
+using testsupport::runProgram;
+
+namespace {
+
+using Rule = std::function<unsigned(unsigned, unsigned, unsigned)>;
+
+const double kMax = std::numeric_limits<double>::max();
+const double kNan = std::numeric_limits<double>::quiet_NaN();
+const double kBelowOne = -1.0;  // expectation: strictly between 0 and 1
+
+ImageTypeUInt3D::Pointer makeMap(const Rule& rule, unsigned nx = 100, unsigned ny = 100, unsigned nz = 50) {
+  auto image = ImageTypeUInt3D::New();
+  ImageTypeUInt3D::RegionType region;
+  region.SetSize({nx, ny, nz});
+  image->SetRegions(region);
+  const double spacing[3] = {1.0, 1.0, 2.0};
+  image->SetSpacing(spacing);
+  image->Allocate(true);
+  for (unsigned z = 0; z < nz; ++z)
+    for (unsigned y = 0; y < ny; ++y)
+      for (unsigned x = 0; x < nx; ++x)
+        image->SetPixel({x, y, z}, rule(x, y, z));
+  return image;
+}
+
+bool in(unsigned v, unsigned low, unsigned high) {
+  return v >= low && v <= high;
+}
+
+// NET core beside an ET block, both inside an ED shell.
+unsigned tumour(unsigned x, unsigned y, unsigned z) {
+  if (in(y, 30, 39) && in(z, 15, 24) && in(x, 30, 39))
+    return 1;
+  if (in(y, 30, 39) && in(z, 15, 24) && in(x, 40, 49))
+    return 4;
+  if (in(x, 20, 59) && in(y, 20, 49) && in(z, 10, 34))
+    return 2;
+  return 0;
+}
+
+unsigned withoutEt(unsigned x, unsigned y, unsigned z) {
+  const unsigned v = tumour(x, y, z);
+  return v == 4 ? 2 : v;
+}
+
+unsigned withStrayThree(unsigned x, unsigned y, unsigned z) {
+  return in(x, 70, 79) && in(y, 70, 79) && in(z, 5, 9) ? 3 : tumour(x, y, z);
+}
+
+void expectValue(const std::string& what, double actual, double expected) {
+  if (std::isnan(expected))
+    EXPECT_TRUE(std::isnan(actual)) << what << " = " << actual;
+  else if (expected == kBelowOne)
+    EXPECT_TRUE(actual > 0.0 && actual < 1.0) << what << " = " << actual;
+  else
+    EXPECT_NEAR(actual, expected, 1e-12 * std::max(1.0, std::abs(expected))) << what;
+}
+
+const char* const kAllRegions[] = {"ED", "ET", "NET", "TC", "WT"};
+
+}  // namespace
+
+TEST(RegionMetrics, TableOfLabelMaps) {
+  const std::map<std::string, double> perfect = {{"Overlap", 1},
+                                                 {"Jaccard", 1},
+                                                 {"Dice", 1},
+                                                 {"VolumeSimilarity", 0},
+                                                 {"FalseNegativeError", 0},
+                                                 {"FalsePositiveError", 0},
+                                                 {"Sensitivity", 1},
+                                                 {"Specificity", 1},
+                                                 {"Accuracy", 1},
+                                                 {"Precision", 1},
+                                                 {"Hausdorff95", 0}};
+  const struct {
+    const char* name;
+    Rule truth;
+    Rule prediction;
+    std::vector<std::string> regions;
+    std::map<std::string, double> expected;
+  } cases[] = {
+      {"identical maps", tumour, tumour, {"ED", "ET", "NET", "TC", "WT"}, perfect},
+      {"a value of 3 lies in no region", withStrayThree, tumour, {"ED", "ET", "NET", "TC", "WT"}, perfect},
+      {"label 4 absent in both",
+       withoutEt,
+       withoutEt,
+       {"ET"},
+       {{"Dice", 1.0},
+        {"Sensitivity", 1.0},
+        {"Specificity", 1.0},
+        {"Hausdorff95", 0.0},
+        {"Overlap", kMax},
+        {"Jaccard", kMax},
+        {"VolumeSimilarity", kMax},
+        {"FalseNegativeError", kMax},
+        {"FalsePositiveError", kMax},
+        {"Precision", kNan}}},
+      {"label 4 only in the prediction",
+       withoutEt,
+       tumour,
+       {"ET"},
+       {{"Sensitivity", 0.0},
+        {"Specificity", kBelowOne},
+        {"Dice", 0.0},
+        {"Jaccard", 0.0},
+        {"Overlap", 0.0},
+        {"VolumeSimilarity", -2.0},
+        {"FalseNegativeError", 1.0},
+        {"FalsePositiveError", kMax},
+        {"Hausdorff95", 150.0}}},
+      {"label 4 only in the truth",
+       tumour,
+       withoutEt,
+       {"ET"},
+       {{"Sensitivity", 0.0},
+        {"Specificity", 1.0},
+        {"Precision", kNan},
+        {"Dice", 0.0},
+        {"Jaccard", 0.0},
+        {"VolumeSimilarity", 2.0},
+        {"FalsePositiveError", 1.0},
+        {"Overlap", kMax},
+        {"FalseNegativeError", kMax},
+        {"Hausdorff95", 150.0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const halvo::RegionMetrics result = computeRegionMetrics(makeMap(c.truth), makeMap(c.prediction));
+    for (const char* region : kAllRegions) {
+      ASSERT_EQ(result.count(region), 1u) << region;
+      EXPECT_EQ(result.at(region).size(), 11u) << region;
+    }
+    for (const std::string& region : c.regions) {
+      for (const auto& [metric, value] : c.expected) {
+        ASSERT_EQ(result.at(region).count(metric), 1u) << region << " " << metric;
+        expectValue(region + " " + metric, result.at(region).at(metric), value);
+      }
+    }
+  }
+}
+
+TEST(RegionMetrics, WholeTumourOfAShiftedPredictionKeepsFullNumbers) {
+  // WT is the 40x30x25 ED box; the prediction is the same box shifted by 4 voxels along x.
+  const auto truth = makeMap(tumour);
+  const auto prediction = makeMap([](unsigned x, unsigned y, unsigned z) { return x >= 4 ? tumour(x - 4, y, z) : 0; });
+  const halvo::MetricValues wt = computeRegionMetrics(truth, prediction).at("WT");
+  const double tp = 36.0 * 30 * 25, all = 40.0 * 30 * 25;
+  EXPECT_DOUBLE_EQ(wt.at("Jaccard"), tp / (2 * all - tp));
+  EXPECT_DOUBLE_EQ(wt.at("Dice"), 2 * tp / (2 * all));
+  EXPECT_DOUBLE_EQ(wt.at("Sensitivity"), static_cast<double>(static_cast<float>(tp) / static_cast<float>(all)));
+  EXPECT_DOUBLE_EQ(wt.at("Hausdorff95"), 4.0);  // far faces four voxels apart, spacing 1 along x
+}
+
+TEST(RegionMetrics, HelpersOfTheMasks) {
+  const auto map = makeMap([](unsigned x, unsigned, unsigned) { return x < 2 ? 7u : x < 4 ? 0u : 2u; }, 6, 2, 1);
+  EXPECT_EQ(halvo::getDistinctValues(map, false), (std::vector<unsigned>{7, 0, 2}));
+  EXPECT_EQ(halvo::getDistinctValues(map, true), (std::vector<unsigned>{0, 2, 7}));
+
+  const auto all = halvo::getUniqueLabelValues(map);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all.at(7)->GetPixel({1, 1, 0}), 1u);
+  EXPECT_EQ(all.at(7)->GetPixel({2, 1, 0}), 0u);
+  EXPECT_EQ(all.at(0)->GetPixel({2, 0, 0}), 1u);
+  EXPECT_EQ(halvo::getUniqueLabelValues(map, {1, 2, 4}).size(), 1u);
+
+  const auto like = halvo::createImageLike(map);
+  EXPECT_EQ(like->GetLargestPossibleRegion(), map->GetLargestPossibleRegion());
+  EXPECT_EQ(like->GetSpacing(), map->GetSpacing());
+  EXPECT_EQ(like->GetPixel({5, 1, 0}), 0u);
+
+  const auto other = makeMap([](unsigned, unsigned, unsigned) { return 1u; }, 5, 2, 1);
+  EXPECT_THROW(halvo::computeBinaryAgreement(all.at(2), other), itk::ExceptionObject);
+  EXPECT_THROW(computeRegionMetrics(map, other), itk::ExceptionObject);
+  const auto agreement = halvo::computeBinaryAgreement(all.at(2), all.at(7));
+  EXPECT_EQ(agreement.size(), 4u);
+  EXPECT_EQ(agreement.at("Sensitivity"), 0.0f);
+}
+
+// Runs only as the child of HausdorffStepFromOtherTrees, from a copy of this program in a throw-away tree.
+TEST(RegionMetricsChild, HausdorffStepOfThisTree) {
+  const char* expected = std::getenv("QUILLON_EXPECT_HAUSDORFF95");
+  if (!expected)
+    GTEST_SKIP() << "runs from a throw-away tree only";
+  const auto truth = makeMap(tumour);
+  const halvo::RegionMetrics result = computeRegionMetrics(truth, makeMap(tumour));
+  for (const char* region : kAllRegions) {
+    SCOPED_TRACE(region);
+    if (std::string(expected) == "absent") {
+      EXPECT_EQ(result.at(region).count("Hausdorff95"), 0u);
+      EXPECT_EQ(result.at(region).size(), 10u);
+    } else {
+      ASSERT_EQ(result.at(region).count("Hausdorff95"), 1u);
+      EXPECT_DOUBLE_EQ(result.at(region).at("Hausdorff95"), std::stod(expected));
+    }
+  }
+}
+
+TEST(RegionMetrics, HausdorffStepFromOtherTrees) {
+  const std::string notFound = "Could not find Hausdorff95 executable, so not computing this metric.\n";
+  const struct {
+    const char* name;
+    const char* program;  // shell script body placed as bin/Hausdorff95; "real-second-place" or "" for none
+    const char* expected;
+    int notFoundMessages;
+  } cases[] = {
+      {"no program in either place", "", "absent", 5},
+      {"the real program in the second place", "real-second-place", "0", 0},
+      {"a line end after the number keeps every digit", "printf '4.25\\n'", "4.25", 0},
+      {"output shorter than two bytes", "printf '4'", "4", 0},
+      {"text that is no number takes the diagonal", "echo oops", "150", 0},
+      {"a failed run never reads as 0", "echo 0; exit 3", "150", 0},
+      {"nan takes the diagonal", "echo nan", "150", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstallTree tree;
+    tree.copyFromBuild("bin/region_metrics_tests");
+    const std::string program = c.program;
+    if (program == "real-second-place") {
+      tree.mkdir("hausdorff95");
+      testsupport::sh("cp " + testsupport::binPath("Hausdorff95") + " " + tree.root() + "/hausdorff95/Hausdorff95");
+    } else if (!program.empty()) {
+      testsupport::writeFile(tree.bin() + "Hausdorff95", "#!/bin/sh\n" + program + "\n");
+      testsupport::sh("chmod +x " + tree.bin() + "Hausdorff95");
+    }
+    const auto result =
+        runProgram(tree.bin() + "region_metrics_tests", {"--gtest_filter=RegionMetricsChild.HausdorffStepOfThisTree"},
+                   {{"QUILLON_EXPECT_HAUSDORFF95", c.expected}});
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.find("SKIPPED"), std::string::npos) << result.out;  // the child did its checks
+    int messages = 0;
+    for (auto pos = result.err.find(notFound); pos != std::string::npos; pos = result.err.find(notFound, pos + 1))
+      ++messages;
+    EXPECT_EQ(messages, c.notFoundMessages) << result.err;
+  }
+}
