@@ -13,8 +13,6 @@
 #include "itkBilateralImageFilter.h"
 #include "itkDivideImageFilter.h"
 #include "itkExpImageFilter.h"
-#include "itkImageRegionConstIterator.h"
-#include "itkImageRegionIterator.h"
 #include "itkMultiThreaderBase.h"
 #include "itkN4BiasFieldCorrectionImageFilter.h"
 #include "itkOtsuThresholdImageFilter.h"
@@ -96,10 +94,13 @@ FloatImage::Pointer runN4(FloatImage::Pointer image) {
   logField->CopyInformation(image);
   logField->SetRegions(image->GetLargestPossibleRegion());
   logField->Allocate();
-  itk::ImageRegionConstIterator<LatticeType> in(evaluator->GetOutput(), logField->GetLargestPossibleRegion());
-  itk::ImageRegionIterator<FloatImage> out(logField, logField->GetLargestPossibleRegion());
-  for (; !out.IsAtEnd(); ++in, ++out) {
-    out.Set(in.Get()[0]);
+  {
+    const auto* in = evaluator->GetOutput()->GetBufferPointer();
+    float* out = logField->GetBufferPointer();
+    const std::size_t n = logField->GetLargestPossibleRegion().GetNumberOfPixels();
+    for (std::size_t i = 0; i < n; ++i) {
+      out[i] = in[i][0];
+    }
   }
   auto exp = itk::ExpImageFilter<FloatImage, FloatImage>::New();
   exp->SetInput(logField);

@@ -5,8 +5,6 @@
 #include "itkBSplineControlPointImageFilter.h"
 #include "itkDivideImageFilter.h"
 #include "itkExpImageFilter.h"
-#include "itkImageRegionConstIterator.h"
-#include "itkImageRegionIterator.h"
 #include "itkOtsuThresholdImageFilter.h"
 #include "itkShrinkImageFilter.h"
 
@@ -83,15 +81,17 @@ typename TImageType::Pointer N3BiasCorrection::Run(typename TImageType::Pointer 
   evaluator->SetDirection(image->GetDirection());
   evaluator->Update();
 
+  // The lattice output holds one float per voxel in the same raster order.
   auto logField = RealImageType::New();
   logField->CopyInformation(image);
   logField->SetRegions(image->GetLargestPossibleRegion());
   logField->Allocate();
   {
-    itk::ImageRegionConstIterator<LatticeType> in(evaluator->GetOutput(), logField->GetLargestPossibleRegion());
-    itk::ImageRegionIterator<RealImageType> out(logField, logField->GetLargestPossibleRegion());
-    for (; !out.IsAtEnd(); ++in, ++out) {
-      out.Set(in.Get()[0]);
+    const auto* in = evaluator->GetOutput()->GetBufferPointer();
+    float* out = logField->GetBufferPointer();
+    const std::size_t n = logField->GetLargestPossibleRegion().GetNumberOfPixels();
+    for (std::size_t i = 0; i < n; ++i) {
+      out[i] = in[i][0];
     }
   }
   emit signalProgress(75);
@@ -103,19 +103,12 @@ typename TImageType::Pointer N3BiasCorrection::Run(typename TImageType::Pointer 
   divide->SetInput2(exp->GetOutput());
   divide->Update();
 
-  typename TImageType::Pointer result = TImageType::New();
-  result->SetRegions(image->GetLargestPossibleRegion());
+  // The quotient is a fresh image on the input's grid; detach it from the pipeline and hand it out.
+  typename TImageType::Pointer result = divide->GetOutput();
+  result->DisconnectPipeline();
   result->SetSpacing(image->GetSpacing());
   result->SetOrigin(image->GetOrigin());
   result->SetDirection(image->GetDirection());
-  result->Allocate();
-  {
-    itk::ImageRegionConstIterator<TImageType> in(divide->GetOutput(), result->GetLargestPossibleRegion());
-    itk::ImageRegionIterator<TImageType> out(result, result->GetLargestPossibleRegion());
-    for (; !out.IsAtEnd(); ++in, ++out) {
-      out.Set(in.Get());
-    }
-  }
   emit signalProgress(100);
   return result;
 }

@@ -3,13 +3,15 @@
 #include "itkImageDuplicator.h"
 #include "itkMedianImageFunction.h"
 
+#include "FastExp.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace {
 
-// exp(x) is exactly 0 in double below about -745.13; skipping those terms changes no sum.
+// exp(x) is exactly 0 in double below about -745.13.
 constexpr double kExpUnderflow = -746.0;
 
 struct Neighbour {
@@ -58,15 +60,32 @@ typename TImageType::Pointer SusanDenoising::Run(typename TImageType::Pointer im
     }
   }
 
-  auto accumulate = [&](PixelType v, float c, const Neighbour& n, double& sumW, double& sumWV) {
-    const float diff = static_cast<float>(v) - c;
-    const double arg = n.spatial - static_cast<double>(diff) * static_cast<double>(diff) / t2;
-    if (arg < kExpUnderflow && std::isfinite(static_cast<double>(v))) {
-      return;
+  // Per voxel: gather the neighbours, then the weights in a branch-free pass, then the sums in
+  // neighbour order (the order fixes the rounding of the sums).
+  const std::size_t count = neighbours.size();
+  std::vector<double> values(count), args(count), weights(count);
+  auto weigh = [&](float c, double& sumW, double& sumWV) {
+    for (std::size_t k = 0; k < count; ++k) {
+      const float diff = static_cast<float>(values[k]) - c;
+      args[k] = neighbours[k].spatial - static_cast<double>(diff) * static_cast<double>(diff) / t2;
     }
-    const double w = std::exp(arg);
-    sumW += w;
-    sumWV += static_cast<double>(v) * w;
+    bool allCovered = true;
+    for (std::size_t k = 0; k < count; ++k) {
+      const double x = args[k];
+      allCovered &= norvid::fastExpCovers(x);
+      weights[k] = norvid::fastExpInRange(std::min(std::max(x, -700.0), 0.0));
+    }
+    if (!allCovered) {
+      for (std::size_t k = 0; k < count; ++k) {
+        if (!norvid::fastExpCovers(args[k])) {
+          weights[k] = args[k] < kExpUnderflow ? 0.0 : std::exp(args[k]);
+        }
+      }
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      sumW += weights[k];
+      sumWV += values[k] * weights[k];
+    }
   };
 
   for (std::int64_t z = 0; z < nz; ++z) {
@@ -80,18 +99,20 @@ typename TImageType::Pointer SusanDenoising::Run(typename TImageType::Pointer im
         double sumW = 0.0;
         double sumWV = 0.0;
         if (yzInside && x >= r && x < nx - r) {
-          for (const Neighbour& n : neighbours) {
-            accumulate(voxel[n.offset], c, n, sumW, sumWV);
+          for (std::size_t k = 0; k < count; ++k) {
+            values[k] = static_cast<double>(voxel[neighbours[k].offset]);
           }
         } else {
           // Zero-flux border: outside positions repeat the nearest voxel inside.
-          for (const Neighbour& n : neighbours) {
+          for (std::size_t k = 0; k < count; ++k) {
+            const Neighbour& n = neighbours[k];
             const std::int64_t xi = std::clamp<std::int64_t>(x + n.dx, 0, nx - 1);
             const std::int64_t yi = std::clamp<std::int64_t>(y + n.dy, 0, ny - 1);
             const std::int64_t zi = std::clamp<std::int64_t>(z + n.dz, 0, nz - 1);
-            accumulate(p[(zi * ny + yi) * nx + xi], c, n, sumW, sumWV);
+            values[k] = static_cast<double>(p[(zi * ny + yi) * nx + xi]);
           }
         }
+        weigh(c, sumW, sumWV);
         if (sumW != 0.0) {
           *voxel = static_cast<PixelType>(std::round(sumWV / sumW));
         } else {

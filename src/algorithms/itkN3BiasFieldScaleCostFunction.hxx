@@ -13,7 +13,27 @@ SizeValueType N3BiasFieldScaleCostFunction<TInputImage, TBiasFieldImage, TMaskIm
     itkExceptionMacro("Input image and bias field image must be set");
   }
   SizeValueType count = 0;
-  ImageRegionConstIteratorWithIndex<InputImageType> it(m_InputImage, m_InputImage->GetBufferedRegion());
+  const auto region = m_InputImage->GetBufferedRegion();
+  const bool sameBuffers = m_BiasFieldImage->GetBufferedRegion() == region &&
+                           (!m_MaskImage || m_MaskImage->GetBufferedRegion() == region) &&
+                           (!m_ConfidenceImage || m_ConfidenceImage->GetBufferedRegion() == region);
+  if (sameBuffers) {
+    // Common case: every image covers the same voxels in the same raster order.
+    const auto* input = m_InputImage->GetBufferPointer();
+    const auto* bias = m_BiasFieldImage->GetBufferPointer();
+    const auto* mask = m_MaskImage ? m_MaskImage->GetBufferPointer() : nullptr;
+    const auto* confidence = m_ConfidenceImage ? m_ConfidenceImage->GetBufferPointer() : nullptr;
+    const SizeValueType n = region.GetNumberOfPixels();
+    for (SizeValueType i = 0; i < n; ++i) {
+      if ((mask && mask[i] != m_MaskLabel) || (confidence && !(confidence[i] > 0))) {
+        continue;
+      }
+      f(static_cast<double>(input[i]), static_cast<double>(bias[i]));
+      ++count;
+    }
+    return count;
+  }
+  ImageRegionConstIteratorWithIndex<InputImageType> it(m_InputImage, region);
   for (; !it.IsAtEnd(); ++it) {
     const auto& index = it.GetIndex();
     if (m_MaskImage && m_MaskImage->GetPixel(index) != m_MaskLabel) {

@@ -118,6 +118,7 @@ class ITK_TEMPLATE_EXPORT N3MRIBiasFieldCorrectionImageFilter : public ImageToIm
 
   // Per run: which voxels of the input's buffered region (raster order) take part, and their weights.
   std::vector<unsigned char> m_Counted;
+  std::vector<unsigned char> m_InMask;  // mask only, confidence not consulted
   std::vector<RealType> m_Weights;
 };
 

@@ -80,6 +80,7 @@ void N3MRIBiasFieldCorrectionImageFilter<TInputImage, TMaskImage, TOutputImage>:
 
   // Counted voxels and their fitting weights, in raster order of the input's buffered region.
   m_Counted.assign(numberOfVoxels, 0);
+  m_InMask.assign(numberOfVoxels, 0);
   m_Weights.assign(numberOfVoxels, 1.0f);
   SizeValueType numberCounted = 0;
   {
@@ -87,6 +88,7 @@ void N3MRIBiasFieldCorrectionImageFilter<TInputImage, TMaskImage, TOutputImage>:
     for (SizeValueType i = 0; !it.IsAtEnd(); ++it, ++i) {
       const auto& index = it.GetIndex();
       bool counted = !mask || mask->GetPixel(index) == m_MaskLabel;
+      m_InMask[i] = counted ? 1 : 0;
       if (counted && confidence) {
         const RealType c = confidence->GetPixel(index);
         counted = c > 0;
@@ -190,6 +192,8 @@ void N3MRIBiasFieldCorrectionImageFilter<TInputImage, TMaskImage, TOutputImage>:
   this->GraftOutput(output);
   m_Counted.clear();
   m_Counted.shrink_to_fit();
+  m_InMask.clear();
+  m_InMask.shrink_to_fit();
   m_Weights.clear();
   m_Weights.shrink_to_fit();
 }
@@ -417,15 +421,14 @@ auto N3MRIBiasFieldCorrectionImageFilter<TInputImage, TMaskImage, TOutputImage>:
 template <typename TInputImage, typename TMaskImage, typename TOutputImage>
 auto N3MRIBiasFieldCorrectionImageFilter<TInputImage, TMaskImage, TOutputImage>::ComputeConvergenceMeasure(
     const RealImageType* a, const RealImageType* b) const -> RealType {
-  const MaskImageType* mask = this->GetMaskImage();
   const RealType* pa = a->GetBufferPointer();
   const RealType* pb = b->GetBufferPointer();
+  const SizeValueType numberOfVoxels = a->GetBufferedRegion().GetNumberOfPixels();
   RealType mu = 0;
   RealType sigma = 0;
   RealType N = 0;
-  ImageRegionConstIteratorWithIndex<RealImageType> it(a, a->GetBufferedRegion());
-  for (SizeValueType i = 0; !it.IsAtEnd(); ++it, ++i) {
-    if (mask && mask->GetPixel(it.GetIndex()) != m_MaskLabel) {
+  for (SizeValueType i = 0; i < numberOfVoxels; ++i) {
+    if (!m_InMask[i]) {
       continue;
     }
     const RealType x = pa[i] - pb[i];
