@@ -1,6 +1,7 @@
 // Stand-in for the federated-learning framework's interpreter (OpenFederatedLearning/venv/bin/python).
 // The first argument names the script; its file must exist, as for a real interpreter, and its base name
-// selects what the stand-in does. Unknown scripts are recorded and end with status 0.
+// selects what the stand-in does. Other scripts are recorded and handed to the system's python3, as a
+// real interpreter would run them.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "StandinLabelMap.h"
 #include "StandinSupport.h"
@@ -169,6 +172,11 @@ int main(int argc, char** argv) {
     return runRound(script, argc, argv, false);
   if (script == "run_collaborator_from_flplan.py")
     return runRound(script, argc, argv, true);
-  std::cerr << "python stand-in: nothing to do for '" << script << "'\n";
-  return 0;
+  std::vector<char*> args{const_cast<char*>("python3")};
+  for (int i = 1; i < argc; ++i)
+    args.push_back(argv[i]);
+  args.push_back(nullptr);
+  execv("/usr/bin/python3", args.data());
+  std::cerr << "python stand-in: cannot start /usr/bin/python3 for '" << script << "'\n";
+  return 127;
 }
