@@ -1,0 +1,54 @@
+#include "WebZoomControls.h"
+
+#include <QSignalBlocker>
+#include <QWebEngineView>
+#include <QWheelEvent>
+#include <cmath>
+
+WebZoomControls::WebZoomControls(QWebEngineView* view, QWidget* parent) : m_view(view) {
+  zoomSlider = new QSlider(Qt::Horizontal, parent);
+  zoomSlider->setObjectName("zoomSlider");
+  zoomSlider->setRange(0, (kMaximumPercent - kMinimumPercent) / kStepPercent);
+  zoomSlider->setValue((m_percent - kMinimumPercent) / kStepPercent);
+  zoomSlider->setToolTip("Zoom");
+
+  zoomInButton = new QPushButton("+", parent);
+  zoomInButton->setObjectName("zoomInButton");
+  zoomInButton->setToolTip("Zoom In");
+  zoomInButton->setMaximumSize(30, 30);
+
+  zoomOutButton = new QPushButton("-", parent);
+  zoomOutButton->setObjectName("zoomOutButton");
+  zoomOutButton->setToolTip("Zoom Out");
+  zoomOutButton->setMaximumSize(30, 30);
+
+  percentLabel = new QLabel(QString::number(m_percent), parent);
+  percentLabel->setObjectName("zoomPercentLabel");
+  percentSignLabel = new QLabel("%", parent);
+}
+
+void WebZoomControls::applyZoom(int percent) {
+  if (percent < kMinimumPercent || percent > kMaximumPercent || percent == m_percent)
+    return;
+  m_view->setZoomFactor(percent / 100.0);
+  m_percent = percent;
+  percentLabel->setText(QString::number(percent));
+  const QSignalBlocker blocker(zoomSlider);
+  zoomSlider->setValue((percent - kMinimumPercent) / kStepPercent);
+}
+
+int WebZoomControls::wheelDegrees(int eighths) {
+  return static_cast<int>(std::floor(eighths / 8.0 + 0.5));
+}
+
+void WebZoomControls::handleWheel(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    event->ignore();
+    return;
+  }
+  const int dy = wheelDegrees(event->angleDelta().y());
+  const int dx = wheelDegrees(event->angleDelta().x());
+  if (dy != 0 || dx != 0)
+    applyZoom(m_percent + dy);
+  event->accept();
+}

@@ -1,0 +1,75 @@
+#include "fHelpTutorial.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+#include <QWheelEvent>
+
+#include "HelpPages.h"
+#include "InstallationLookups.h"
+
+fHelpTutorial::fHelpTutorial() : QDialog() {
+  m_webView = new QWebEngineView(this);
+  m_webView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  m_zoom = std::make_unique<WebZoomControls>(m_webView, this);
+  m_zoom->zoomSlider->setMaximumWidth(100);
+
+  m_dataDirectory = norvid::getDataDirectory();
+  m_documentationFolder = helppages::documentationFolder(m_dataDirectory);
+  m_creditsPage = m_documentationFolder + "/1_credits.html";
+
+  m_confirmationCheckBox = new QCheckBox("Never show again", this);
+  m_confirmationCheckBox->setObjectName("confirmationCheckBox");
+  m_confirmationCheckBox->setChecked(false);
+
+  auto* controls = new QHBoxLayout();
+  controls->addWidget(m_confirmationCheckBox);
+  controls->addStretch();
+  controls->addWidget(m_zoom->zoomOutButton);
+  controls->addWidget(m_zoom->zoomSlider);
+  controls->addWidget(m_zoom->zoomInButton);
+  controls->addWidget(m_zoom->percentLabel);
+  controls->addWidget(m_zoom->percentSignLabel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_webView);
+  layout->addLayout(controls);
+
+  setWindowTitle("About Quillon");
+  setModal(true);
+  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    setMinimumSize(screen->geometry().width() / 2, screen->geometry().height() / 2);
+
+  connect(m_confirmationCheckBox, &QCheckBox::toggled, this, &fHelpTutorial::on_skipTutorialOnNextRun);
+  connect(m_zoom->zoomInButton, &QPushButton::clicked, this, &fHelpTutorial::onZoomInBtnClicked);
+  connect(m_zoom->zoomOutButton, &QPushButton::clicked, this, &fHelpTutorial::onZoomOutBtnClicked);
+  connect(m_zoom->zoomSlider, &QSlider::valueChanged, this, &fHelpTutorial::onZoomSliderMoved);
+
+  helppages::loadIfExists(m_webView, m_creditsPage);
+  QApplication::processEvents();
+}
+
+fHelpTutorial::~fHelpTutorial() = default;
+
+void fHelpTutorial::on_skipTutorialOnNextRun(bool flag) {
+  emit skipTutorialOnNextRun(flag);
+}
+
+void fHelpTutorial::onZoomInBtnClicked() {
+  m_zoom->applyZoom(m_zoom->percent() + WebZoomControls::kStepPercent);
+}
+
+void fHelpTutorial::onZoomOutBtnClicked() {
+  m_zoom->applyZoom(m_zoom->percent() - WebZoomControls::kStepPercent);
+}
+
+void fHelpTutorial::onZoomSliderMoved(int position) {
+  m_zoom->applyZoom(WebZoomControls::percentOfSliderPosition(position));
+}
+
+void fHelpTutorial::wheelEvent(QWheelEvent* event) {
+  m_zoom->handleWheel(event);
+}

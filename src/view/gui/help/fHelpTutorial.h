@@ -1,0 +1,44 @@
+#pragma once
+// "About Quillon": a modal window with the credits page and "Never show again", whose state goes to
+// the main window. The main window builds and wires it but nothing shows it.
+#include <QCheckBox>
+#include <QDialog>
+#include <memory>
+#include <string>
+
+#include "WebZoomControls.h"
+
+class QWebEngineView;
+class QWheelEvent;
+
+class fHelpTutorial : public QDialog {
+  Q_OBJECT
+
+ public:
+  fHelpTutorial();
+  ~fHelpTutorial() override;
+
+  QWebEngineView* webView() const { return m_webView; }
+  int zoomPercent() const { return m_zoom->percent(); }
+  const std::string& creditsPage() const { return m_creditsPage; }
+
+ signals:
+  void skipTutorialOnNextRun(bool flag);
+
+ public slots:
+  void on_skipTutorialOnNextRun(bool flag);
+  void onZoomInBtnClicked();
+  void onZoomOutBtnClicked();
+  void onZoomSliderMoved(int position);
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  std::string m_dataDirectory;
+  std::string m_documentationFolder;
+  std::string m_creditsPage;
+  QWebEngineView* m_webView;
+  std::unique_ptr<WebZoomControls> m_zoom;
+  QCheckBox* m_confirmationCheckBox;
+};

@@ -1,6 +1,0 @@
-#include "ApplicationPreferences.h"
-
-ApplicationPreferences* ApplicationPreferences::Instance() {
-  static ApplicationPreferences* instance = new ApplicationPreferences();
-  return instance;
-}

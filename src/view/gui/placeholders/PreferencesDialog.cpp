@@ -1,3 +1,0 @@
-#include "PreferencesDialog.h"
-
-PreferencesDialog::PreferencesDialog(QWidget* parent) : QDialog(parent) {}

@@ -1,5 +1,0 @@
-#include "fHelpDialog.h"
-
-fHelpDialog::fHelpDialog() : QDialog() {}
-
-void fHelpDialog::openHelpPage(std::string) {}

@@ -1,3 +1,0 @@
-#include "fHelpTutorial.h"
-
-fHelpTutorial::fHelpTutorial() : QDialog() {}

@@ -1,0 +1,30 @@
+#pragma once
+// The File menu's "Preferences": a list of pages beside a stack of page widgets. OK applies the
+// current page, Cancel and closing the window revert it. Built once and reused; building it applies
+// the stored font and theme.
+#include <QDialog>
+
+#include "PreferencesDialogForm.h"
+
+class IPreferencePage;
+
+class PreferencesDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit PreferencesDialog(QWidget* parent = nullptr);
+  ~PreferencesDialog() override;
+
+  Ui::PreferencesDialog* form() const { return m_ui; }
+  IPreferencePage* currentPage() const { return m_currentPage; }
+
+ public slots:
+  void OnItemSelectionChanged();
+  void OnAccepted();
+  void OnRejected();
+  void RestorePreferences();
+
+ private:
+  Ui::PreferencesDialog* m_ui;
+  IPreferencePage* m_currentPage = nullptr;
+};
