@@ -1,0 +1,342 @@
+// The help browser and the "About Quillon" window: zoom rules, page loading and history, missing
+// pages, and the panels' help requests through the main window.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
+#include <QWheelEvent>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "InstallationLookups.h"
+#include "PathUtils.h"
+#include "StartupGlobals.h"
+#include "TestSupport.h"
+#include "fDrawingPanel.h"
+#include "fHelpDialog.h"
+#include "fHelpTutorial.h"
+#include "fImagesPanel.h"
+#include "fMainWindow.h"
+#include "fSegmentationPanel.h"
+#include "fTrainingPanel.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Titles of the installed pages, which tell which page a view shows once it has loaded.
+const QString kIndexTitle = "Quillon help";
+const QString kGettingStartedTitle = "Getting started";
+const QString kDrawingTitle = "Drawing a label mask";
+const QString kCreditsTitle = "About Quillon";
+
+bool waitForTitle(QWebEngineView* view, const QString& title, int timeoutMs = 30000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < timeoutMs) {
+    if (view->title() == title)
+      return true;
+    QTest::qWait(20);
+  }
+  return view->title() == title;
+}
+
+std::vector<std::string> logLines() {
+  std::vector<std::string> lines;
+  std::ifstream in(norvid::userLogFile);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+std::string installedDocumentationFolder() {
+  return norvid::normalizePath(norvid::getDataDirectory() + "/../share/doc/");
+}
+
+void sendWheel(QWidget* target, QPoint angleDelta, Qt::KeyboardModifiers modifiers) {
+  const QPointF where(target->width() / 2.0, target->height() / 2.0);
+  QWheelEvent event(where, target->mapToGlobal(where.toPoint()), QPoint(), angleDelta, Qt::NoButton, modifiers,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(target, &event);
+}
+
+// Both windows have the same zoom controls, found by object name.
+struct ZoomControls {
+  QPushButton* in;
+  QPushButton* out;
+  QSlider* slider;
+  QLabel* percent;
+  QWebEngineView* view;
+};
+
+template <typename Window>
+ZoomControls zoomControlsOf(Window& window) {
+  return {window.template findChild<QPushButton*>("zoomInButton"),
+          window.template findChild<QPushButton*>("zoomOutButton"), window.template findChild<QSlider*>("zoomSlider"),
+          window.template findChild<QLabel*>("zoomPercentLabel"), window.webView()};
+}
+
+// One zoom action of a scripted case.
+struct ZoomStep {
+  enum Kind { In, Out, Slider, Wheel } kind;
+  int value = 0;                                          // slider position, or wheel angle delta (y)
+  Qt::KeyboardModifiers modifiers = Qt::ControlModifier;  // wheel only
+  int horizontal = 0;                                     // wheel only: angle delta (x)
+};
+
+struct ZoomCase {
+  const char* name;
+  std::vector<ZoomStep> steps;
+  int percent;
+  int slider;
+};
+
+const std::vector<ZoomCase>& zoomCases() {
+  static const std::vector<ZoomCase> cases = {
+      {"outFromDefaultStopsAt40", {{ZoomStep::Out}, {ZoomStep::Out}, {ZoomStep::Out}, {ZoomStep::Out}}, 40, 0},
+      {"outBelow40Refused",
+       {{ZoomStep::Out}, {ZoomStep::Out}, {ZoomStep::Out}, {ZoomStep::Out}, {ZoomStep::Out}},
+       40,
+       0},
+      {"inFrom385Reaches400", {{ZoomStep::Slider, 23}, {ZoomStep::In}}, 400, 24},
+      {"inAbove400Refused", {{ZoomStep::Slider, 23}, {ZoomStep::In}, {ZoomStep::In}}, 400, 24},
+      {"sliderTenIs190", {{ZoomStep::Slider, 10}}, 190, 10},
+      {"sliderEndsAre40And400", {{ZoomStep::Slider, 24}, {ZoomStep::Slider, 0}}, 40, 0},
+      {"ctrlWheelNotchUp", {{ZoomStep::Wheel, 120}}, 115, 5},
+      {"ctrlWheelNotchDown", {{ZoomStep::Wheel, -120}}, 85, 3},
+      {"wheelWithoutCtrlIgnored", {{ZoomStep::Wheel, 120, Qt::NoModifier}}, 100, 4},
+      {"ctrlWheelHalfDegreeRoundsUp", {{ZoomStep::Wheel, 4}}, 101, 4},
+      {"ctrlWheelMinusHalfDegreeRoundsToZero", {{ZoomStep::Wheel, -4}}, 100, 4},
+      {"ctrlWheelSidewaysOnlyKeepsZoom", {{ZoomStep::Wheel, 0, Qt::ControlModifier, 120}}, 100, 4},
+      {"offGridWheelThenButtonStopsBelow400", {{ZoomStep::Slider, 23}, {ZoomStep::Wheel, 56}, {ZoomStep::In}}, 392, 23},
+  };
+  return cases;
+}
+
+template <typename Window>
+void runZoomCases() {
+  for (const ZoomCase& zoomCase : zoomCases()) {
+    SCOPED_TRACE(zoomCase.name);
+    Window window;
+    window.show();
+    const ZoomControls controls = zoomControlsOf(window);
+    ASSERT_TRUE(controls.in && controls.out && controls.slider && controls.percent);
+    EXPECT_EQ(window.zoomPercent(), 100);
+    EXPECT_EQ(controls.slider->value(), 4);
+    EXPECT_EQ(controls.slider->minimum(), 0);
+    EXPECT_EQ(controls.slider->maximum(), 24);
+    EXPECT_EQ(controls.percent->text(), "100");
+    for (const ZoomStep& step : zoomCase.steps) {
+      switch (step.kind) {
+        case ZoomStep::In:
+          controls.in->click();
+          break;
+        case ZoomStep::Out:
+          controls.out->click();
+          break;
+        case ZoomStep::Slider:
+          controls.slider->setValue(step.value);
+          break;
+        case ZoomStep::Wheel:
+          sendWheel(&window, QPoint(step.horizontal, step.value), step.modifiers);
+          break;
+      }
+    }
+    EXPECT_EQ(window.zoomPercent(), zoomCase.percent);
+    EXPECT_EQ(controls.slider->value(), zoomCase.slider);
+    EXPECT_EQ(controls.percent->text(), QString::number(zoomCase.percent));
+    EXPECT_DOUBLE_EQ(controls.view->zoomFactor(), zoomCase.percent / 100.0);
+  }
+}
+
+class HelpWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fs::create_directories(norvid::userVersionFolder); }
+};
+
+}  // namespace
+
+TEST_F(HelpWindowsTest, HelpDialogZoomTable) {
+  runZoomCases<fHelpDialog>();
+}
+
+TEST_F(HelpWindowsTest, TutorialZoomTable) {
+  runZoomCases<fHelpTutorial>();
+}
+
+TEST_F(HelpWindowsTest, HelpDialogOpensHomePageWithItsControls) {
+  fHelpDialog dialog;
+  EXPECT_EQ(dialog.windowTitle(), "Help");
+  EXPECT_FALSE(dialog.windowFlags() & Qt::WindowContextHelpButtonHint);
+  EXPECT_EQ(dialog.homePage(), installedDocumentationFolder() + "/index.html");
+  for (const char* name : {"homeButton", "backButton", "forwardButton", "refreshButton"}) {
+    SCOPED_TRACE(name);
+    auto* button = dialog.findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->icon().isNull());  // the installed navigation icons
+    EXPECT_LE(button->maximumWidth(), 30);
+  }
+  ASSERT_TRUE(waitForTitle(dialog.webView(), kIndexTitle));
+  EXPECT_EQ(dialog.webView()->url(), QUrl::fromLocalFile(QString::fromStdString(dialog.homePage())));
+}
+
+TEST_F(HelpWindowsTest, HomeBackForwardAndRefresh) {
+  fHelpDialog dialog;
+  dialog.show();
+  QWebEngineView* view = dialog.webView();
+  ASSERT_TRUE(waitForTitle(view, kIndexTitle));
+  dialog.openHelpPage("Getting_Started.html");
+  ASSERT_TRUE(waitForTitle(view, kGettingStartedTitle));
+  dialog.openHelpPage("gs_drawing.html");
+  ASSERT_TRUE(waitForTitle(view, kDrawingTitle));
+
+  auto click = [&dialog](const char* name) { dialog.findChild<QPushButton*>(name)->click(); };
+  click("backButton");
+  EXPECT_TRUE(waitForTitle(view, kGettingStartedTitle));
+  click("backButton");
+  EXPECT_TRUE(waitForTitle(view, kIndexTitle));
+  click("forwardButton");
+  EXPECT_TRUE(waitForTitle(view, kGettingStartedTitle));
+
+  QSignalSpy loads(view, &QWebEngineView::loadFinished);
+  click("refreshButton");
+  ASSERT_TRUE(loads.wait(30000));
+  EXPECT_TRUE(loads.first().first().toBool());
+  EXPECT_EQ(view->title(), kGettingStartedTitle);
+
+  click("homeButton");
+  EXPECT_TRUE(waitForTitle(view, kIndexTitle));
+  EXPECT_EQ(view->url().toLocalFile().toStdString(), installedDocumentationFolder() + "/index.html");
+}
+
+TEST_F(HelpWindowsTest, MissingPageLogsOneLineAndKeepsThePage) {
+  fHelpDialog dialog;
+  QWebEngineView* view = dialog.webView();
+  dialog.openHelpPage("Getting_Started.html");
+  ASSERT_TRUE(waitForTitle(view, kGettingStartedTitle));
+  const QUrl before = view->url();
+  const int historyBefore = view->history()->count();
+  const std::size_t linesBefore = logLines().size();
+
+  QSignalSpy loads(view, &QWebEngineView::loadStarted);
+  dialog.openHelpPage("no_such_page.html");
+  QTest::qWait(300);
+
+  const std::vector<std::string> lines = logLines();
+  ASSERT_EQ(lines.size(), linesBefore + 1);
+  const std::string expected =
+      "Unable to start help page, file '" + installedDocumentationFolder() + "/no_such_page.html' not found";
+  EXPECT_NE(lines.back().find(expected), std::string::npos) << lines.back();
+  EXPECT_EQ(loads.count(), 0);
+  EXPECT_EQ(view->url(), before);
+  EXPECT_EQ(view->history()->count(), historyBefore);
+}
+
+TEST_F(HelpWindowsTest, TutorialShowsCreditsAndReportsNeverShowAgain) {
+  fHelpTutorial tutorial;
+  EXPECT_EQ(tutorial.windowTitle(), "About Quillon");
+  EXPECT_TRUE(tutorial.isModal());
+  EXPECT_EQ(tutorial.creditsPage(), installedDocumentationFolder() + "/1_credits.html");
+  ASSERT_TRUE(waitForTitle(tutorial.webView(), kCreditsTitle));
+
+  auto* neverShow = tutorial.findChild<QCheckBox*>("confirmationCheckBox");
+  ASSERT_NE(neverShow, nullptr);
+  EXPECT_EQ(neverShow->text(), "Never show again");
+  EXPECT_FALSE(neverShow->isChecked());
+  QSignalSpy skips(&tutorial, &fHelpTutorial::skipTutorialOnNextRun);
+  neverShow->click();
+  neverShow->click();
+  ASSERT_EQ(skips.count(), 2);
+  EXPECT_TRUE(skips.at(0).at(0).toBool());
+  EXPECT_FALSE(skips.at(1).at(0).toBool());
+}
+
+// Every installed page a panel or dialog names exists, so no help button leads to the log.
+TEST_F(HelpWindowsTest, PagesThatThePanelsNameAreInstalled) {
+  for (const char* page :
+       {"index.html", "1_credits.html", "Getting_Started.html", "gs_drawing.html", "preprocessing_histoMatch.html"}) {
+    SCOPED_TRACE(page);
+    EXPECT_TRUE(fs::is_regular_file(installedDocumentationFolder() + "/" + page));
+  }
+}
+
+class MainWindowHelpTest : public HelpWindowsTest {
+ protected:
+  void SetUp() override {
+    HelpWindowsTest::SetUp();
+    fs::remove(norvid::closeFile);
+    window = std::make_unique<fMainWindow>();
+  }
+  std::unique_ptr<fMainWindow> window;
+};
+
+TEST_F(MainWindowHelpTest, PanelHelpRequestsOpenTheirPageInTheShownHelpWindow) {
+  struct Request {
+    const char* name;
+    std::function<void(fMainWindow&)> ask;
+    QString title;
+  };
+  const std::vector<Request> requests = {
+      {"segmentation panel button", [](fMainWindow& w) { w.m_segmentationPanel->m_helpButton->click(); },
+       kDrawingTitle},
+      {"images panel", [](fMainWindow& w) { emit w.m_imagesPanel->helpClicked_Interaction("Getting_Started.html"); },
+       kGettingStartedTitle},
+      {"training panel", [](fMainWindow& w) { w.m_trainingPanel->helpClicked(); }, kDrawingTitle},
+      {"drawing panel", [](fMainWindow& w) { emit w.m_drawingPanel->helpClicked_Interaction("gs_drawing.html"); },
+       kDrawingTitle},
+      {"histogram matching", [](fMainWindow& w) { w.help_contextual("preprocessing_histoMatch.html"); },
+       "Histogram matching"},
+  };
+  QWebEngineView* view = window->m_helpDialog->webView();
+  ASSERT_TRUE(waitForTitle(view, kIndexTitle));
+  for (const Request& request : requests) {
+    SCOPED_TRACE(request.name);
+    window->m_helpDialog->hide();
+    request.ask(*window);
+    EXPECT_TRUE(window->m_helpDialog->isVisible());
+    EXPECT_FALSE(window->m_helpDialog->isModal());
+    EXPECT_TRUE(waitForTitle(view, request.title));
+  }
+}
+
+// Run only inside a throw-away installation whose documentation folder has no "index.html" and
+// only the drawing page (the outer test below sets it up and checks the log).
+TEST(InstalledHelpProbe, PageLoadsWithoutIndex) {
+  if (!std::getenv("QUILLON_HELP_PROBE"))
+    GTEST_SKIP() << "runs inside the throw-away installation of InstalledHelp";
+  fHelpDialog dialog;
+  dialog.openHelpPage("gs_drawing.html");
+  ASSERT_TRUE(waitForTitle(dialog.webView(), kDrawingTitle));
+}
+
+TEST_F(HelpWindowsTest, InstalledHelpWithoutIndexLogsAtConstructionAndStillOpensPages) {
+  testsupport::InstallTree tree;
+  tree.copyFromBuild("bin/help_window_tests");
+  tree.mkdir("data");
+  testsupport::makeDirs(tree.root() + "/share/doc");
+  fs::copy_file(installedDocumentationFolder() + "/gs_drawing.html", tree.root() + "/share/doc/gs_drawing.html");
+  fs::copy_file(installedDocumentationFolder() + "/help.css", tree.root() + "/share/doc/help.css");
+  const std::size_t linesBefore = logLines().size();
+
+  const testsupport::ProcessResult run = testsupport::runProgram(
+      tree.bin() + "help_window_tests", {"--gtest_filter=InstalledHelpProbe.*"}, {{"QUILLON_HELP_PROBE", "1"}});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out;
+
+  const std::vector<std::string> lines = logLines();
+  ASSERT_EQ(lines.size(), linesBefore + 1);
+  const std::string home = norvid::normalizePath(tree.root() + "/share/doc/index.html");
+  EXPECT_NE(lines.back().find("Unable to start help page, file '" + home + "' not found"), std::string::npos)
+      << lines.back();
+}
