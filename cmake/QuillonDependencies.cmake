@@ -8,7 +8,8 @@ find_package(GDCM REQUIRED)
 find_package(Qt5 REQUIRED COMPONENTS Core Gui Widgets OpenGL Test WebEngineWidgets)
 find_package(VTK REQUIRED COMPONENTS
   CommonCore CommonDataModel CommonExecutionModel CommonMath CommonTransforms FiltersCore FiltersGeneral
-  FiltersSources ImagingCore ImagingGeneral InteractionImage InteractionStyle InteractionWidgets
+  FiltersSources FiltersExtraction FiltersModeling ImagingCore ImagingColor ImagingGeneral ImagingMath ImagingSources
+  ImagingStencil InteractionImage InteractionStyle InteractionWidgets
   RenderingAnnotation RenderingCore RenderingLabel RenderingOpenGL2 RenderingFreeType RenderingImage
   GUISupportQt IOImage)
 find_package(GTest)
