@@ -592,8 +592,13 @@ void Slicer::SetOverlay(vtkImageData* image) {
   m_OverlayReslice->SetResliceTransform(m_Transform);
   m_OverlayReslice->SetInputData(image);
   m_OverlayReslice->UpdateInformation();
-  if (!m_OverlayColorMap)
-    m_OverlayColorMap = vtkSmartPointer<vtkImageMapToWindowLevelColors>::New();
+  if (!m_OverlayColorMap) {
+    // A second instance of the viewer's own window-level filter, made through the base class so that
+    // the program needs no direct link to the filter's library.
+    vtkAlgorithm* viewerFilter = WindowLevel;
+    m_OverlayColorMap = vtkSmartPointer<vtkImageMapToWindowLevelColors>::Take(
+        vtkImageMapToWindowLevelColors::SafeDownCast(viewerFilter->NewInstance()));
+  }
   m_OverlayColorMap->PassAlphaToOutputOn();
   m_OverlayColorMap->SetInputConnection(m_OverlayReslice->GetOutputPort());
   m_OverlayColorMap->UpdateInformation();

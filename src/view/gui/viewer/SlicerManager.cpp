@@ -363,10 +363,15 @@ void SlicerManager::UpdateViews(int current) {
   if (!InsideExtent(view, position, false, index))
     return;
   view->SetCurrentView(true);
+  // A view whose slice changes is rendered once, by UpdateSlice below, not twice.
+  auto renderUnlessReported = [this](int i) {
+    if (m_Slicers[i]->GetSlice() == m_PreviousSlice[i])
+      m_Slicers[i]->Render();
+  };
   int wanted = WantedSlice(view, position);
   if (wanted != view->GetSlice())
     view->SetSlice(wanted);
-  view->Render();
+  renderUnlessReported(current);
   for (int i = 0; i < GetNumberOfSlicers(); ++i) {
     if (i == current)
       continue;
@@ -381,7 +386,7 @@ void SlicerManager::UpdateViews(int current) {
     wanted = WantedSlice(other, position);
     if (wanted != other->GetSlice())
       other->SetSlice(wanted);
-    other->Render();
+    renderUnlessReported(i);
   }
   for (int i = 0; i < GetNumberOfSlicers(); ++i)
     UpdateSlice(i);

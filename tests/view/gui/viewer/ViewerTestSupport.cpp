@@ -1,0 +1,78 @@
+#include "ViewerTestSupport.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QTest>
+
+#include "InteractorStyleNavigator.h"
+
+namespace viewertest {
+
+ImageTypeFloat3D::Pointer makeImage(const std::vector<int>& size, const std::vector<double>& spacing,
+                                    const std::vector<double>& origin, const VoxelFunction& value) {
+  auto image = ImageTypeFloat3D::New();
+  ImageTypeFloat3D::RegionType region;
+  ImageTypeFloat3D::SizeType s;
+  ImageTypeFloat3D::SpacingType sp;
+  ImageTypeFloat3D::PointType og;
+  for (int a = 0; a < 3; ++a) {
+    s[a] = size[a];
+    sp[a] = spacing[a];
+    og[a] = origin[a];
+  }
+  region.SetSize(s);
+  image->SetRegions(region);
+  image->SetSpacing(sp);
+  image->SetOrigin(og);
+  image->Allocate();
+  for (int z = 0; z < size[2]; ++z)
+    for (int y = 0; y < size[1]; ++y)
+      for (int x = 0; x < size[0]; ++x)
+        image->SetPixel({{x, y, z}}, value(x, y, z));
+  return image;
+}
+
+vtkSmartPointer<vtkImageData> makeMask(vtkImageData* like) {
+  auto mask = vtkSmartPointer<vtkImageData>::New();
+  mask->SetExtent(like->GetExtent());
+  mask->SetSpacing(like->GetSpacing());
+  mask->SetOrigin(like->GetOrigin());
+  mask->AllocateScalars(VTK_FLOAT, 1);
+  auto* p = static_cast<float*>(mask->GetScalarPointer());
+  std::fill(p, p + mask->GetNumberOfPoints(), 0.0f);
+  return mask;
+}
+
+ViewWindows::ViewWindows(int count, int size) : m_Top(new QWidget) {
+  auto* layout = new QHBoxLayout(m_Top.get());
+  for (int i = 0; i < count; ++i) {
+    auto* widget = new QVTKOpenGLNativeWidget(m_Top.get());
+    auto window = vtkSmartPointer<vtkGenericOpenGLRenderWindow>::New();
+    widget->setRenderWindow(window);
+    widget->setFixedSize(size, size);
+    layout->addWidget(widget);
+    m_Widgets.push_back(widget);
+    m_Windows.push_back(window);
+  }
+  m_Top->show();
+  if (!QTest::qWaitForWindowExposed(m_Top.get()))
+    qWarning("view windows not exposed");
+  QApplication::processEvents();
+}
+
+ViewWindows::~ViewWindows() = default;
+
+std::unique_ptr<SlicerManager> showImage(ImageTypeFloat3D::Pointer image, ViewWindows& windows, int views) {
+  auto manager = std::make_unique<SlicerManager>(views, nullptr, nullptr, nullptr);
+  manager->SetImage(image);
+  for (int i = 0; i < views; ++i) {
+    manager->SetRenderWindow(i, windows.window(i));
+    auto style = vtkSmartPointer<InteractorStyleNavigator>::New();
+    style->AutoAdjustCameraClippingRangeOn();
+    manager->SetInteractorStyleNavigator(i, style);
+    manager->SetDisplayMode(i, true);
+  }
+  return manager;
+}
+
+}  // namespace viewertest
