@@ -43,6 +43,7 @@ class fSegmentationPanel;
 class fTrainingPanel;
 class fHelpDialog;
 class SlicerManager;
+class Slicer;
 class Landmarks;
 
 class fMainWindow : public QMainWindow, private Ui::fMainWindow {
@@ -56,6 +57,16 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow {
   void LoadFromCommandLine(std::vector<QString> images, bool comparisonMode, std::string maskFile,
                            std::string tumorPtFile, std::string tissuePtFile, float maskOpacity,
                            bool closeAllAfterLoading);
+
+  // Loading: one NIfTI file (also used by the in-process preprocessing), and the label mask's geometry
+  // taken from the first image. Image table and view helpers shared by loading, closing and navigation.
+  void LoadSlicerImages(const std::string& fileName, bool skipDuplicates);
+  void setupMaskFromImage(vtkImageData* image);
+  int getImageIndex(QTableWidgetItem* item);
+  QTableWidgetItem* getImageTableItem(SlicerManager* manager);
+  void updateViewSlider(int image, int view);
+  void attachNewestImageToViews();
+  void installInteractorStyles();
 
   // Embedded dialogs, built once with the window and reused.
   fRegistrationDialog m_registrationDialog;
@@ -142,6 +153,7 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow {
 
   // Loading.
   void openImages(QStringList files = QStringList(), bool callingFromCmd = false);
+  void openDicomImages(QString folder);
 
   // Mask, drawing state and undo; mask loading.
   void clearMask(int label);
@@ -169,6 +181,9 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow {
   void CallDeepMedicSegmentation(const std::string modelDirectory, const std::string outputDirectory);
 
   // Image table, closing and status.
+  void updateProgress(int progress, std::string message, int max = 100);
+  void CloseImage(QTableWidgetItem* item);
+  void CloseAllImages();
   void overlayUseStateChanged(int state);
   void overlaySliderChanged(int value);
   void help_contextual(std::string startPage);
@@ -192,6 +207,28 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow {
   void SetPresetComboBox();
   void MoveSlicerCursor(double x, double y, double z, int mode = 0);
   void toolTabDockChanged(bool bUnDocked);
+  void CurrentImageChanged(std::string& id);
+  void CurrentPickedImageChanged(std::string id);
+  void MousePositionChanged(int visibility, double x, double y, double z, double X, double Y, double Z,
+                            double value);
+  void UpdateLinkManager(std::string id, int slicer, double x, double y, double z);
+  void UpdateLinkedNavigation(Slicer* refSlicer);
+  void AddLink(std::string image1, std::string image2);
+  void RemoveLink(std::string image1, std::string image2);
+  void SetImageInfoIntensityValue(double value);
+  void SetImageInfoZSlicePosition(int zslice);
+  void UpdateSliceRange(int slicer, int min, int max);
+  void UpdateSlice(int slicer, int slice);
+  void propogateSlicerPosition(int slicerId = 0, int imageId = -1);
+  void ChangeImageWithOrder(SlicerManager* sm, int order);
+  void ImageInfoChanged();
+  void UpdateRenderWindows();
+  void ResetTransformationToIdentity();
+  void overlayChanged(QTableWidgetItem* item);
+  void WindowLevelChanged();
+  void SetWindowLevel(double w, double l);
+  void UpdateBorderWidget(double startX, double startY, double endX, double endY);
+  void UpdateBorderWidget(double startZ, double endZ);
 
   // Comparison mode.
   void EnableComparisonMode(bool on);
@@ -214,4 +251,20 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow {
   void retranslateMenus();
   void createTemporaryFolder();
   void connectTableRows();
+
+  // Loading, table and navigation state.
+  void connectImageManager(SlicerManager* manager);
+  void showLoadError(const std::string& fileName, const std::string& reason);
+  bool loadImageFile(const std::string& fileName, bool skipDuplicates);
+  bool loadDicomFolder(const std::string& folder);
+  void finishImageLoad(SlicerManager* manager, const std::string& fileName, bool byName);
+  void undoImageLoad(SlicerManager* manager, int rowsBefore);
+  void removeImageManager(SlicerManager* manager);
+  SlicerManager* selectedImage();
+  int m_loadDepth = 0;              // loads in progress (drops wait for none)
+  unsigned long m_nextImageNumber = 0;  // image identifiers never repeat within a run
+  int m_lastAxialSliderValue = -1;
+  int m_lastCoronalSliderValue = -1;
+  int m_lastSagittalSliderValue = -1;
+  int m_lastImageSliderValue = -1;
 };

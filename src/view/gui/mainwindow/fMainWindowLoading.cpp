@@ -1,17 +1,575 @@
 // Image loading: the File menu, dropped files and the command line.
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <set>
+#include <stdexcept>
+
+#include <vtkCallbackCommand.h>
+#include <vtkCommand.h>
+#include <vtkImageData.h>
+#include <vtkRenderWindow.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "DialogHelpers.h"
+#include "DicomReading.h"
+#include "FileNameHelpers.h"
+#include "FileUtils.h"
+#include "ImageInfo.h"
+#include "ImageModality.h"
+#include "ImageReading.h"
+#include "ImageSanityCheck.h"
+#include "ImageSourceFrame.h"
+#include "LoadOrientation.h"
+#include "PathUtils.h"
+#include "SlicerManager.h"
+#include "StartupGlobals.h"
+#include "fBottomImageInfoTip.h"
+#include "fImagesPanel.h"
 #include "fMainWindow.h"
 
-void fMainWindow::openImages(QStringList, bool) {}
+namespace {
 
-void fMainWindow::LoadFromCommandLine(std::vector<QString>, bool, std::string, std::string, std::string, float, bool) {}
+const char* const kReadExtensions = ".nii.gz,.nii,.dcm";
+
+// Counts a running load for as long as it lasts, on every way out.
+class LoadScope {
+ public:
+  explicit LoadScope(int& depth) : m_depth(depth) { ++m_depth; }
+  ~LoadScope() { --m_depth; }
+  LoadScope(const LoadScope&) = delete;
+  LoadScope& operator=(const LoadScope&) = delete;
+
+ private:
+  int& m_depth;
+};
+
+// The wait cursor from start() until the end of the scope, whichever way the load ends.
+class WaitCursor {
+ public:
+  WaitCursor() = default;
+  ~WaitCursor() {
+    if (m_on)
+      QApplication::restoreOverrideCursor();
+  }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+  void start() {
+    if (!m_on)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_on = true;
+  }
+
+ private:
+  bool m_on = false;
+};
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+bool isDicomPath(const std::string& path) {
+  return norvid::fileExists(path) && IsDicomFile(path);
+}
+
+std::string absoluteFolderOf(const std::string& path) {
+  return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+}
+
+std::string absoluteOf(const std::string& path) {
+  return QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+}
+
+bool pathExists(const std::string& path) {
+  return norvid::fileExists(path) || norvid::directoryExists(path);
+}
+
+// Header comparison that never throws: an unreadable header or a missing path fails the check.
+bool sameGrid(const std::string& file1, const std::string& file2, bool forceThreeDimensions) {
+  if (!pathExists(file1) || !pathExists(file2))
+    return false;
+  try {
+    return ImageSanityCheck(file1, file2, forceThreeDimensions);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Where the first loaded image came from: its file or the DICOM series' folder.
+std::string sourcePathOf(SlicerManager* manager) {
+  if (const ImageSourceFrame* frame = ImageSourceFrame::of(manager))
+    return frame->fullPath;
+  return manager->GetFileName();
+}
+
+// The two-dimensional conversion and the mask reader belong to the saving and mask code; they are used
+// when the main window has them.
+template <class W>
+auto convertTo3D(W* window, const std::string& fileName, int)
+    -> decltype(std::string(window->ConversionFrom2Dto3D(fileName))) {
+  return window->ConversionFrom2Dto3D(fileName);
+}
+template <class W>
+std::string convertTo3D(W*, const std::string&, long) {
+  return "";
+}
+template <class W>
+auto readMask(W* window, const std::string& fileName, int) -> decltype(window->readMaskFile(fileName), bool()) {
+  window->readMaskFile(fileName);
+  return true;
+}
+template <class W>
+bool readMask(W*, const std::string&, long) {
+  return false;
+}
+
+// Debug switch for timing start-up: with QUILLON_REPORT_FIRST_FRAME set, one line goes to standard error
+// once each of the three views has rendered after the command-line images were loaded.
+struct FirstFrameWatch {
+  bool rendered[3] = {false, false, false};
+  bool reported = false;
+};
+FirstFrameWatch firstFrameWatch;
+
+void onViewRendered(vtkObject*, unsigned long, void* clientData, void*) {
+  const int view = static_cast<int>(reinterpret_cast<std::intptr_t>(clientData));
+  firstFrameWatch.rendered[view] = true;
+  if (!firstFrameWatch.reported && firstFrameWatch.rendered[0] && firstFrameWatch.rendered[1] &&
+      firstFrameWatch.rendered[2]) {
+    firstFrameWatch.reported = true;
+    std::fprintf(stderr, "quillon: first frame of the three views\n");
+    std::fflush(stderr);
+  }
+}
+
+void watchFirstFrame(vtkRenderWindow* window, int view) {
+  auto callback = vtkSmartPointer<vtkCallbackCommand>::New();
+  callback->SetCallback(onViewRendered);
+  callback->SetClientData(reinterpret_cast<void*>(static_cast<std::intptr_t>(view)));
+  window->AddObserver(vtkCommand::EndEvent, callback);
+}
+
+}  // namespace
+
+void fMainWindow::openImages(QStringList files, bool callingFromCmd) {
+  if (files.isEmpty()) {
+    if (callingFromCmd)
+      return;
+    files = QFileDialog::getOpenFileNames(this, tr("Load Images"), m_lastInputFolder,
+                                          norvid::imageFileFilter + ";;All Files (*)", nullptr,
+                                          QFileDialog::DontUseNativeDialog | QFileDialog::DontResolveSymlinks);
+    if (files.isEmpty())
+      return;
+  }
+  LoadScope scope(m_loadDepth);
+
+  std::vector<std::string> paths;
+  for (const QString& file : files)
+    paths.push_back(norvid::normalizePath(file.toStdString()));
+  const int fileCount = static_cast<int>(paths.size());
+
+  // A DICOM series is loaded once per call however many of its files were chosen.
+  std::set<std::string> dicomFolders;
+  size_t start = 0;
+  if (m_slicerManagers.empty()) {
+    const std::string& first = paths[0];
+    updateProgress(1, "Opening " + first, fileCount);
+    if (isDicomPath(first)) {
+      dicomFolders.insert(absoluteFolderOf(first));
+      openDicomImages(QString::fromStdString(absoluteFolderOf(first)));
+    } else {
+      LoadSlicerImages(first, true);
+    }
+    start = 1;
+  }
+
+  std::string unsupported;
+  std::string inconsistent;
+  std::vector<std::string> kept;
+  for (size_t i = start; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
+    const std::string extension = lowerCase(norvid::getFilenameExtension(path, false));
+    const bool known = extension.empty() || extension == ".dcm" || extension == ".dicom" || extension == ".ima" ||
+                       extension == ".nii" || extension == ".nii.gz";
+    if (!known) {
+      unsupported += path + "\n";
+      continue;
+    }
+    if (isDicomPath(path)) {
+      if (!dicomFolders.insert(absoluteFolderOf(path)).second)
+        continue;
+    }
+    if (sameGrid(paths[0], path, false))
+      kept.push_back(path);
+    else
+      inconsistent += path + "\n";
+  }
+
+  if (!unsupported.empty() || !inconsistent.empty()) {
+    std::string message;
+    if (!unsupported.empty())
+      message +=
+          "Extensions for the following files were not supported, Quillon will try to load the rest:\n\n" + unsupported;
+    if (!inconsistent.empty())
+      message += "\n\nAnd the following files are inconsistent with the first loaded image:\n\n" + inconsistent;
+    norvid::ShowErrorMessage(message, this, "Error");
+  }
+
+  int position = 1;
+  for (const std::string& path : kept) {
+    m_progressBar->setMaximum(fileCount);
+    m_progressBar->setValue(position++);
+    m_statusLabel->setText(QString::fromStdString("Opening " + path));
+    QTimer::singleShot(10000, m_statusLabel, &QLabel::clear);
+    // Only repaints and timers: a click must not close or load an image in the middle of this load.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (isDicomPath(path))
+      openDicomImages(QString::fromStdString(absoluteFolderOf(path)));
+    else
+      LoadSlicerImages(path, true);
+  }
+  updateProgress(0, "Loading complete", 100);
+}
+
+void fMainWindow::showLoadError(const std::string& fileName, const std::string& reason) {
+  norvid::ShowErrorMessage("The image '" + fileName + "' could not be loaded:\n" + reason, this, "Error");
+}
+
+void fMainWindow::LoadSlicerImages(const std::string& fileName, bool skipDuplicates) {
+  LoadScope scope(m_loadDepth);
+  if (!norvid::fileExists(fileName)) {
+    showLoadError(fileName, "the file was not found");
+    return;
+  }
+  const std::string extension = norvid::getFilenameExtension(fileName, false);
+  if (extension == ".zip") {
+    norvid::ShowErrorMessage("Please extract the zip file before trying to load into Quillon.", this, "Error");
+    return;
+  }
+  if (extension != ".nii" && extension != ".nii.gz") {
+    norvid::ShowErrorMessage(
+        "Only DICOM (dcm) or NIfTI (nii/nii.gz) images are supported right now; please "
+        "contact NORVID for adding extended support",
+        this, "Error");
+    return;
+  }
+  loadImageFile(fileName, skipDuplicates);
+}
+
+bool fMainWindow::loadImageFile(const std::string& fileName, bool skipDuplicates) {
+  WaitCursor cursor;
+  SlicerManager* manager = nullptr;
+  const bool sliderWasEnabled = m_imageSlider->isEnabled();
+  const int sliderMinimum = m_imageSlider->minimum();
+  const int sliderMaximum = m_imageSlider->maximum();
+  bool sliderChanged = false;
+  const int rowsBefore = m_imagesTable->rowCount();
+  std::string loadName = fileName;
+  try {
+    auto info = std::make_unique<norvid::ImageInfo>(fileName);
+    if (!info->getImageIOBase())
+      throw std::runtime_error("its header could not be read");
+    unsigned int dimensions = info->getImageDimensions();
+    if (dimensions == 2) {
+      loadName = convertTo3D(this, fileName, 0);
+      if (loadName.empty())
+        throw std::runtime_error("two-dimensional images cannot be converted for display");
+      info = std::make_unique<norvid::ImageInfo>(loadName);
+      dimensions = info->getImageDimensions();
+    } else if (!m_slicerManagers.empty()) {
+      // Compared with the first image's own file; for a DICOM series that is its folder.
+      const bool force = dimensions == 4 || m_slicerManagers[0]->GetImageModality() == QUILLON::PERFUSION;
+      if (!sameGrid(fileName, sourcePathOf(m_slicerManagers[0]), force)) {
+        norvid::ShowErrorMessage(
+            "The physical dimensions of the previously loaded image and current image are inconsistent; cannot "
+            "load",
+            this, "Error");
+        return false;
+      }
+      if (skipDuplicates) {
+        for (auto* loaded : m_slicerManagers) {
+          if (loaded->GetFileName() == fileName) {
+            updateProgress(0, "Duplicate file skipped :" + fileName, 100);
+            return false;
+          }
+        }
+      }
+    }
+
+    cursor.start();
+    manager = new SlicerManager(3, m_landmarks, m_seedPoints, m_tissuePoints);
+    ImageSourceFrame* frame = ImageSourceFrame::attach(manager);
+    frame->fullPath = absoluteOf(loadName);
+    int modality = QUILLON::DEF;
+    if (dimensions == 4) {
+      ImageTypeFloat4D::Pointer series = ReadImage<ImageTypeFloat4D>(loadName, kReadExtensions, ",");
+      if (!series)
+        throw std::runtime_error("the image data could not be read");
+      recordSourceFrame(*frame, series.GetPointer());
+      frame->isTimeSeries = true;
+      const int timePoints = static_cast<int>(series->GetLargestPossibleRegion().GetSize()[3]);
+      manager->SetImage(orientSeriesForDisplay(series));
+      sliderChanged = true;
+      m_imageSlider->setEnabled(true);
+      m_imageSlider->setRange(0, timePoints - 1);
+      modality = QUILLON::PERFUSION;
+    } else {
+      manager->SetOrigin(info->getImageOrigins());
+      ImageTypeFloat3D::Pointer image = ReadImage<ImageTypeFloat3D>(loadName, kReadExtensions, ",");
+      if (!image)
+        throw std::runtime_error("the image data could not be read");
+      recordSourceFrame(*frame, image.GetPointer());
+      manager->SetImage(orientForDisplay(image));
+      modality = norvid::GuessImageType(loadName);
+    }
+    manager->SetImageModality(modality);
+    m_lastInputFolder = QString::fromStdString(norvid::getFilenamePath(loadName, false));
+    manager->SetFilename(loadName);
+    finishImageLoad(manager, loadName, true);
+    return true;
+  } catch (const std::exception& error) {
+    // Undo whatever this load had begun; the images loaded before stay as they were.
+    undoImageLoad(manager, rowsBefore);
+    if (sliderChanged) {
+      m_imageSlider->setRange(sliderMinimum, sliderMaximum);
+      m_imageSlider->setEnabled(sliderWasEnabled);
+    }
+    showLoadError(fileName, error.what());
+    return false;
+  }
+}
+
+void fMainWindow::openDicomImages(QString folder) {
+  LoadScope scope(m_loadDepth);
+  loadDicomFolder(folder.toStdString());
+}
+
+bool fMainWindow::loadDicomFolder(const std::string& folder) {
+  WaitCursor cursor;
+  SlicerManager* manager = nullptr;
+  const int rowsBefore = m_imagesTable->rowCount();
+  try {
+    ImageTypeFloat3D::Pointer image;
+    if (norvid::directoryExists(folder))
+      image = ReadImage<ImageTypeFloat3D>(folder, kReadExtensions, ",");
+    if (!image) {
+      auto* box = new QMessageBox(QMessageBox::Information, "Output Results", "Dicom Load Failed", QMessageBox::Ok);
+      box->setAttribute(Qt::WA_DeleteOnClose);
+      box->setModal(false);
+      box->show();
+      return false;
+    }
+    cursor.start();
+    manager = new SlicerManager(3, m_landmarks, m_seedPoints, m_tissuePoints);
+    ImageSourceFrame* frame = ImageSourceFrame::attach(manager);
+    frame->fullPath = absoluteOf(norvid::normalizePath(folder));
+    frame->isDicomSeries = true;
+    recordSourceFrame(*frame, image.GetPointer());
+    manager->SetOrigin(frame->origin);
+    // Shown in the same frame as a NIfTI file, so that strokes land on the voxels shown.
+    manager->SetImage(orientForDisplay(image));
+    manager->SetImageModality(norvid::GuessImageType(folder));
+    const std::string name = QFileInfo(QString::fromStdString(frame->fullPath)).fileName().toStdString();
+    manager->SetFilename(name);
+    finishImageLoad(manager, name, false);
+    return true;
+  } catch (const std::exception& error) {
+    undoImageLoad(manager, rowsBefore);
+    showLoadError(folder, error.what());
+    return false;
+  }
+}
+
+// What every load does once the manager holds its image: the table row, the connections, the views, the
+// mask, the links and the selection. `byName` applies the presets chosen by file name.
+void fMainWindow::finishImageLoad(SlicerManager* manager, const std::string& fileName, bool byName) {
+  if (const ImageSourceFrame* frame = ImageSourceFrame::of(manager))
+    manager->m_PathFileName = frame->fullPath;
+  manager->m_FileExtension = norvid::getFilenameExtension(fileName, false);
+  manager->SetMask(m_mask);
+
+  const int n = static_cast<int>(m_slicerManagers.size());
+  m_imagesTable->setRowCount(n + 1);
+  m_slicerManagers.push_back(manager);
+
+  const std::string identifier = fileName + std::to_string(m_nextImageNumber++);
+  m_imagesPanel->addImageRow(QString::fromStdString(identifier), manager->GetBaseName(), n, " IMAGE ",
+                             manager->GetImageModality(), this);
+  manager->SetId(identifier);
+  connectImageManager(manager);
+  attachNewestImageToViews();
+
+  if (n == 0)
+    setupMaskFromImage(manager->GetImage());
+  for (int j = 0; j < manager->GetNumberOfSlicers(); ++j)
+    manager->GetSlicer(j)->SetMask(manager->GetMask());
+
+  if (byName) {
+    if (fileName.find("scan_label_map") != std::string::npos)
+      manager->SetPreset(2);
+    if (fileName.find("gt") != std::string::npos)
+      manager->SetPreset(3);
+    if (fileName.find("roiDE") != std::string::npos)
+      manager->SetPreset(5);
+  }
+
+  if (m_mask->GetDimensions()[2] > 1) {
+    m_coronalView->show();
+    m_sagittalView->show();
+  }
+  m_axialView->show();
+  m_infoTip->show();
+  for (QWidget* control : std::initializer_list<QWidget*>{m_windowLabel, m_windowSpinBox, m_levelLabel, m_levelSpinBox,
+                                                          m_presetLabel, m_presetComboBox})
+    control->setEnabled(true);
+
+  if (n == 0) {
+    for (int j = 0; j < 3; ++j)
+      manager->GetSlicer(j)->SetCursorToImageCenter();
+    DisplayChanged(m_imagesTable->item(n, 2));
+  } else {
+    QTableWidgetItem* last = nullptr;
+    for (auto* loaded : m_slicerManagers) {
+      if (QTableWidgetItem* item = getImageTableItem(loaded)) {
+        item->setSelected(true);
+        last = item;
+      }
+    }
+    DisplayChanged(last);
+  }
+
+  // Every pair of images is linked; the pairs among the earlier images already are, and linking them
+  // again would list them twice.
+  for (int i = 0; i < n; ++i)
+    AddLink(m_slicerManagers[i]->GetId(), identifier);
+
+  m_imagesTable->selectRow(n);
+  installInteractorStyles();
+  propogateSlicerPosition(0, -1);
+  updateProgress(0, "", 100);
+}
+
+// Takes a half-loaded image out again and shows the images that were there before.
+void fMainWindow::undoImageLoad(SlicerManager* manager, int rowsBefore) {
+  if (manager) {
+    for (auto* other : m_slicerManagers)
+      if (other != manager)
+        other->RemoveLink(manager->GetId());
+    removeImageManager(manager);
+  }
+  if (m_imagesTable->rowCount() > rowsBefore)
+    m_imagesTable->setRowCount(rowsBefore);
+  if (!m_slicerManagers.empty() && m_imagesTable->rowCount() > 0) {
+    const int last = m_imagesTable->rowCount() - 1;
+    m_imagesTable->selectRow(last);
+    DisplayChanged(m_imagesTable->item(last, 2));
+    installInteractorStyles();
+  }
+}
+
+void fMainWindow::connectImageManager(SlicerManager* manager) {
+  connect(manager, &SlicerManager::LeftButtonReleaseSignal, this,
+          [this](int slicer) { propogateSlicerPosition(slicer); });
+  connect(manager, &SlicerManager::currentImageChanged, this, &fMainWindow::CurrentImageChanged);
+  connect(manager, &SlicerManager::currentPickedImageChanged, this, &fMainWindow::CurrentPickedImageChanged);
+  connect(manager, &SlicerManager::UpdatePosition, this, &fMainWindow::MousePositionChanged);
+  connect(manager, &SlicerManager::WindowLevelChanged, this, &fMainWindow::WindowLevelChanged);
+  connect(manager, qOverload<int, int>(&SlicerManager::UpdateSlice), this, &fMainWindow::UpdateSlice);
+  connect(manager, &SlicerManager::UpdateSliceRange, this, &fMainWindow::UpdateSliceRange);
+  connect(manager, &SlicerManager::UpdateLinkManager, this, &fMainWindow::UpdateLinkManager);
+  connect(manager, &SlicerManager::ChangeImageWithOrder, this, &fMainWindow::ChangeImageWithOrder);
+  connect(manager, qOverload<double, double, double, double>(&SlicerManager::UpdateBorderWidgetInMain), this,
+          qOverload<double, double, double, double>(&fMainWindow::UpdateBorderWidget));
+  connect(manager, qOverload<double, double>(&SlicerManager::UpdateBorderWidgetInMain), this,
+          qOverload<double, double>(&fMainWindow::UpdateBorderWidget));
+  // The undo slot lives with the mask code; connected by name so that loading does not depend on it.
+  if (metaObject()->indexOfSlot("UpdateActionQ(QVariantList)") >= 0)
+    connect(manager, SIGNAL(UpdateActionInMain(QVariantList)), this, SLOT(UpdateActionQ(QVariantList)));
+}
+
+void fMainWindow::setupMaskFromImage(vtkImageData* image) {
+  if (!image)
+    return;
+  int extent[6];
+  image->GetExtent(extent);
+  m_mask->SetExtent(extent);
+  m_mask->SetSpacing(image->GetSpacing());
+  m_mask->SetOrigin(image->GetOrigin());
+  m_mask->AllocateScalars(VTK_FLOAT, 1);
+  const vtkIdType count = m_mask->GetNumberOfPoints();
+  if (count > 0)
+    std::memset(m_mask->GetScalarPointer(), 0, static_cast<size_t>(count) * sizeof(float));
+  m_mask->Modified();
+}
 
 void fMainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  QMainWindow::dragEnterEvent(event);
+  if (event->mimeData()->hasFormat("text/uri-list"))
+    event->acceptProposedAction();
 }
 
 void fMainWindow::dropEvent(QDropEvent* event) {
-  QMainWindow::dropEvent(event);
+  // A drop during a load or an outside program would change the images under that operation.
+  if (m_loadDepth > 0 || m_runningApplications > 0) {
+    event->ignore();
+    return;
+  }
+  QStringList files;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (!url.isLocalFile())
+      continue;
+    const QString path = url.toLocalFile();
+    if (norvid::fileExists(path.toStdString()))
+      files << path;
+  }
+  if (files.isEmpty())
+    return;
+  if (files.size() > 1 || m_slicerManagers.empty()) {
+    openImages(files, false);
+    return;
+  }
+  QMessageBox box(QMessageBox::Question, "Image Type", "Please select the type of image being loaded",
+                  QMessageBox::Ok | QMessageBox::Cancel);
+  box.setButtonText(QMessageBox::Ok, "Image");
+  box.setButtonText(QMessageBox::Cancel, "ROI");
+  if (box.exec() == QMessageBox::Ok)
+    openImages(files, false);
+  else
+    readMask(this, files[0].toStdString(), 0);
+}
+
+void fMainWindow::LoadFromCommandLine(std::vector<QString> images, bool comparisonMode, std::string maskFile,
+                                      std::string, std::string, float maskOpacity, bool closeAllAfterLoading) {
+  QStringList files;
+  for (const QString& image : images)
+    files << image;
+  openImages(files, true);
+  if (std::getenv("QUILLON_REPORT_FIRST_FRAME") && !m_slicerManagers.empty()) {
+    watchFirstFrame(m_axialRenderWindow, 0);
+    watchFirstFrame(m_coronalRenderWindow, 1);
+    watchFirstFrame(m_sagittalRenderWindow, 2);
+  }
+  if (!maskFile.empty()) {
+    readMask(this, maskFile, 0);
+    ChangeMaskOpacity(static_cast<int>(maskOpacity * 10));
+  }
+  if (comparisonMode)
+    m_imagesPanel->clickComparisonButton();
+  if (closeAllAfterLoading)
+    CloseAllImages();
 }

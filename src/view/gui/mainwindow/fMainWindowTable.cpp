@@ -1,18 +1,175 @@
 // The image table, closing images, the status bar and the panel slots.
 #include "fMainWindow.h"
 
-void fMainWindow::overlayUseStateChanged(int) {}
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
 
-void fMainWindow::overlaySliderChanged(int) {}
+#include <algorithm>
 
-void fMainWindow::help_contextual(std::string) {}
+#include "Landmarks.h"
+#include "PreferencesDialog.h"
+#include "Slicer.h"
+#include "SlicerManager.h"
+#include "fBottomImageInfoTip.h"
+#include "fDrawingPanel.h"
+#include "fHelpDialog.h"
+#include "fImagesPanel.h"
 
-void fMainWindow::thresholdSpinBoxChanged() {}
+namespace {
 
-void fMainWindow::panelChanged(int) {}
+// The drawing panel's view-mode button, where the panel has it.
+template <class P>
+auto pressViewModeButton(P* panel, int) -> decltype(panel->shapesNoneButtonFunctionality(), void()) {
+  panel->shapesNoneButtonFunctionality();
+}
+template <class P>
+void pressViewModeButton(P*, long) {}
 
-void fMainWindow::OnPreferencesMenuClicked() {}
+void showDisabledRunMessage(const char* text) {
+  auto* box = new QMessageBox(QMessageBox::Information, "Output Results", text, QMessageBox::Ok);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  box->show();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
-void fMainWindow::OnSegmentationClicked() {}
+}  // namespace
 
-void fMainWindow::OnTrainingClicked() {}
+void fMainWindow::updateProgress(int progress, std::string message, int max) {
+  m_progressBar->setMaximum(max);
+  m_progressBar->setValue(progress);
+  m_statusLabel->setText(QString::fromUtf8(message.c_str()));
+  QTimer::singleShot(10000, m_statusLabel, &QLabel::clear);
+  // Repaints and timers only: a click or key must not start another operation inside this one.
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Off the screen, out of the list, then destroyed: the manager's destructor takes its commands off the
+// shared interaction styles, so no later event reaches it.
+void fMainWindow::removeImageManager(SlicerManager* manager) {
+  auto it = std::find(m_slicerManagers.begin(), m_slicerManagers.end(), manager);
+  if (it != m_slicerManagers.end())
+    m_slicerManagers.erase(it);
+  manager->RemoveActors();
+  for (int j = 0; j < manager->GetNumberOfSlicers(); ++j)
+    manager->GetSlicer(j)->SetRenderWindow(j, nullptr);
+  delete manager;
+}
+
+void fMainWindow::CloseImage(QTableWidgetItem* item) {
+  const int index = getImageIndex(item);
+  if (index < 0 || index >= static_cast<int>(m_slicerManagers.size()))
+    return;
+  SlicerManager* closing = m_slicerManagers[index];
+  if (m_slicerManagers.size() >= 2) {
+    for (auto* other : m_slicerManagers)
+      if (other != closing)
+        RemoveLink(other->GetId(), closing->GetId());
+  }
+  if (m_seedPoints)
+    m_seedPoints->Clear();
+  if (m_tissuePoints)
+    m_tissuePoints->Clear();
+  removeImageManager(closing);
+  m_imagesTable->removeRow(index);
+
+  if (m_slicerManagers.empty()) {
+    m_axialView->hide();
+    m_coronalView->hide();
+    m_sagittalView->hide();
+    for (auto* slider : m_viewSliders)
+      slider->hide();
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_windowLabel, m_windowSpinBox, m_levelSpinBox, m_levelLabel, m_thresholdLabel,
+                                         m_thresholdSpinBox, m_presetLabel, m_presetComboBox})
+      control->setEnabled(false);
+    for (Landmarks* set : {m_landmarks, m_seedPoints, m_tissuePoints})
+      if (set)
+        set->Clear();
+  } else {
+    const int last = m_imagesTable->rowCount() - 1;
+    m_imagesTable->selectRow(last);
+    DisplayChanged(m_imagesTable->item(last, 2));
+  }
+  installInteractorStyles();
+}
+
+void fMainWindow::CloseAllImages() {
+  while (m_imagesTable->rowCount() > 0) {
+    const int before = m_imagesTable->rowCount();
+    m_imagesTable->selectRow(0);
+    const QList<QTableWidgetItem*> selected = m_imagesTable->selectedItems();
+    if (selected.isEmpty())
+      break;
+    CloseImage(selected.first());
+    if (m_imagesTable->rowCount() == before)
+      break;  // a row without an image of its own
+  }
+  if (m_imagesTable->rowCount() == 0) {
+    m_infoTip->setTypeInfo("");
+    m_infoTip->setSizeInfo(0, 0, 0);
+    m_infoTip->setOriginInfo(0, 0, 0);
+    m_infoTip->setSpacingInfo(0, 0, 0);
+    m_infoTip->setCursorInfo(0, 0, 0, 0, 0, 0, 0);
+  }
+}
+
+// Any change of the tool tab ends drawing.
+void fMainWindow::panelChanged(int) {
+  m_drawingMode = 0;
+  pressViewModeButton(m_drawingPanel, 0);
+}
+
+void fMainWindow::overlayUseStateChanged(int state) {
+  if (state != 0)
+    return;
+  for (auto* manager : m_slicerManagers)
+    for (int j = 0; j < manager->GetNumberOfSlicers(); ++j)
+      manager->GetSlicer(j)->RemoveOverlay();
+  UpdateRenderWindows();
+}
+
+void fMainWindow::overlaySliderChanged(int value) {
+  const QList<QTableWidgetItem*> selected = m_imagesTable->selectedItems();
+  if (selected.isEmpty())
+    return;
+  const int index = getImageIndex(selected.first());
+  if (index >= 0 && index < static_cast<int>(m_slicerManagers.size())) {
+    for (int j = 0; j < 3 && j < m_slicerManagers[index]->GetNumberOfSlicers(); ++j)
+      m_slicerManagers[index]->GetSlicer(j)->SetOverlayOpacity(value / 10.000001);
+  }
+  UpdateRenderWindows();
+}
+
+void fMainWindow::help_contextual(std::string startPage) {
+  m_helpDialog->openHelpPage(startPage);
+  m_helpDialog->show();
+}
+
+void fMainWindow::thresholdSpinBoxChanged() {
+  if (m_presetComboBox->currentIndex() != 4)
+    return;
+  SlicerManager* manager = selectedImage();
+  if (!manager)
+    return;
+  manager->m_ZThresholdCount = m_thresholdSpinBox->value();
+  manager->SetPreset(manager->GetPreset());
+  manager->Render();
+  WindowLevelChanged();
+}
+
+void fMainWindow::OnPreferencesMenuClicked() {
+  m_preferencesDialog->exec();
+}
+
+void fMainWindow::OnSegmentationClicked() {
+  showDisabledRunMessage(
+      "Inference through the graphical interface is disabled for this release, please try from the command line.");
+}
+
+void fMainWindow::OnTrainingClicked() {
+  showDisabledRunMessage("Training is disabled for this release.");
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Where a loaded image came from and the frame its file describes, kept with the image's manager so that
+// saving can write the image back exactly where and how it was read: the full path (a DICOM series: its
+// folder), the file's direction and origin, and the orientation it had before it was re-oriented to RAI
+// with the identity direction for display.
+#include <QObject>
+#include <string>
+
+class ImageSourceFrame : public QObject {
+  Q_OBJECT
+
+ public:
+  // A record held by `owner` as a Qt child, so it lives exactly as long as the owner; an earlier record
+  // of the owner is replaced.
+  static ImageSourceFrame* attach(QObject* owner);
+  // The owner's record, or null.
+  static ImageSourceFrame* of(const QObject* owner);
+
+  std::string fullPath;
+  bool isDicomSeries = false;
+  bool isTimeSeries = false;
+  // The file's spatial direction (row i, column j: component i of axis j) and origin.
+  double direction[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  double origin[3] = {0, 0, 0};
+  // itk::SpatialOrientation code of the file's direction (the coordinate orientation it was read in).
+  int orientationCode = 0;
+
+ private:
+  explicit ImageSourceFrame(QObject* owner);
+};

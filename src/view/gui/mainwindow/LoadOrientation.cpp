@@ -1,0 +1,120 @@
+#include "LoadOrientation.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <itkExtractImageFilter.h>
+#include <itkOrientImageFilter.h>
+#include <itkSpatialOrientation.h>
+#include <itkSpatialOrientationAdapter.h>
+
+#include "ImageEditing.h"
+#include "ImageSourceFrame.h"
+
+namespace {
+
+ImageTypeFloat3D::Pointer orientToRAI(ImageTypeFloat3D::Pointer image) {
+  auto orienter = itk::OrientImageFilter<ImageTypeFloat3D, ImageTypeFloat3D>::New();
+  orienter->UseImageDirectionOn();
+  orienter->SetDesiredCoordinateOrientation(itk::SpatialOrientation::ITK_COORDINATE_ORIENTATION_RAI);
+  orienter->SetInput(image);
+  orienter->Update();
+  ImageTypeFloat3D::Pointer oriented = orienter->GetOutput();
+  oriented->DisconnectPipeline();
+  return oriented;
+}
+
+// Volume t of the series with the series' spatial direction.
+ImageTypeFloat3D::Pointer extractVolume(ImageTypeFloat4D* series, unsigned int t) {
+  using Extract = itk::ExtractImageFilter<ImageTypeFloat4D, ImageTypeFloat3D>;
+  auto region = series->GetLargestPossibleRegion();
+  auto size = region.GetSize();
+  auto index = region.GetIndex();
+  size[3] = 0;
+  index[3] += t;
+  region.SetSize(size);
+  region.SetIndex(index);
+  auto extract = Extract::New();
+  extract->SetInput(series);
+  extract->SetExtractionRegion(region);
+  extract->SetDirectionCollapseToSubmatrix();
+  extract->Update();
+  ImageTypeFloat3D::Pointer volume = extract->GetOutput();
+  volume->DisconnectPipeline();
+  return volume;
+}
+
+int orientationCode(const ImageTypeFloat3D::DirectionType& direction) {
+  return static_cast<int>(itk::SpatialOrientationAdapter().FromDirectionCosines(direction));
+}
+
+}  // namespace
+
+ImageTypeFloat3D::Pointer orientForDisplay(ImageTypeFloat3D::Pointer image) {
+  if (!image)
+    return nullptr;
+  return ChangeImageDirectionToIdentity(orientToRAI(image));
+}
+
+ImageTypeFloat4D::Pointer orientSeriesForDisplay(ImageTypeFloat4D::Pointer series) {
+  if (!series)
+    return nullptr;
+  const auto size4 = series->GetLargestPossibleRegion().GetSize();
+  ImageTypeFloat4D::Pointer result;
+  for (unsigned int t = 0; t < size4[3]; ++t) {
+    ImageTypeFloat3D::Pointer volume = orientForDisplay(extractVolume(series, t));
+    if (!result) {
+      const auto size3 = volume->GetLargestPossibleRegion().GetSize();
+      ImageTypeFloat4D::RegionType region;
+      ImageTypeFloat4D::SizeType size;
+      ImageTypeFloat4D::SpacingType spacing = series->GetSpacing();
+      ImageTypeFloat4D::PointType origin = series->GetOrigin();
+      for (unsigned int a = 0; a < 3; ++a) {
+        size[a] = size3[a];
+        spacing[a] = volume->GetSpacing()[a];
+        origin[a] = volume->GetOrigin()[a];
+      }
+      size[3] = size4[3];
+      region.SetSize(size);  // index 0: the volumes are copied from the start of their buffers
+      result = ImageTypeFloat4D::New();
+      result->SetRegions(region);
+      result->SetSpacing(spacing);
+      result->SetOrigin(origin);
+      ImageTypeFloat4D::DirectionType direction;
+      direction.SetIdentity();
+      result->SetDirection(direction);
+      result->Allocate();
+    }
+    const size_t count = volume->GetBufferedRegion().GetNumberOfPixels();
+    std::memcpy(result->GetBufferPointer() + static_cast<size_t>(t) * count, volume->GetBufferPointer(),
+                count * sizeof(float));
+  }
+  return result;
+}
+
+void recordSourceFrame(ImageSourceFrame& frame, const ImageTypeFloat3D* image) {
+  if (!image)
+    return;
+  const auto& direction = image->GetDirection();
+  for (unsigned int i = 0; i < 3; ++i) {
+    for (unsigned int j = 0; j < 3; ++j)
+      frame.direction[i][j] = direction[i][j];
+    frame.origin[i] = image->GetOrigin()[i];
+  }
+  frame.orientationCode = orientationCode(direction);
+}
+
+void recordSourceFrame(ImageSourceFrame& frame, const ImageTypeFloat4D* series) {
+  if (!series)
+    return;
+  ImageTypeFloat3D::DirectionType spatial;
+  const auto& direction = series->GetDirection();
+  for (unsigned int i = 0; i < 3; ++i) {
+    for (unsigned int j = 0; j < 3; ++j) {
+      spatial[i][j] = direction[i][j];
+      frame.direction[i][j] = direction[i][j];
+    }
+    frame.origin[i] = series->GetOrigin()[i];
+  }
+  frame.orientationCode = orientationCode(spatial);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Bringing every loaded image into the one display frame: re-oriented to RAI (axes permuted and flipped to
+// the nearest of the file's axes) and then given the identity direction, as the NIfTI reader's orientation
+// fix does. The label mask is drawn on that grid, so all images must share it.
+#include "ImageTypes.h"
+
+class ImageSourceFrame;
+
+// The re-oriented image with the identity direction (a new image; the input is left as it is).
+ImageTypeFloat3D::Pointer orientForDisplay(ImageTypeFloat3D::Pointer image);
+// Every volume of the series re-oriented the same way, with the series' spatial direction; the result has
+// the identity spatial direction and keeps the time axis.
+ImageTypeFloat4D::Pointer orientSeriesForDisplay(ImageTypeFloat4D::Pointer series);
+
+// Records the spatial direction, origin and orientation code of an image as read from its file.
+void recordSourceFrame(ImageSourceFrame& frame, const ImageTypeFloat3D* image);
+void recordSourceFrame(ImageSourceFrame& frame, const ImageTypeFloat4D* series);

@@ -1,3 +1,0 @@
-#include "fBottomImageInfoTip.h"
-
-fBottomImageInfoTip::fBottomImageInfoTip(QWidget* parent) : QWidget(parent) {}
