@@ -1,11 +1,12 @@
 #include "WebZoomControls.h"
 
+#include <QChildEvent>
 #include <QSignalBlocker>
 #include <QWebEngineView>
 #include <QWheelEvent>
 #include <cmath>
 
-WebZoomControls::WebZoomControls(QWebEngineView* view, QWidget* parent) : m_view(view) {
+WebZoomControls::WebZoomControls(QWebEngineView* view, QWidget* parent) : QObject(parent), m_view(view) {
   zoomSlider = new QSlider(Qt::Horizontal, parent);
   zoomSlider->setObjectName("zoomSlider");
   zoomSlider->setRange(0, (kMaximumPercent - kMinimumPercent) / kStepPercent);
@@ -25,6 +26,27 @@ WebZoomControls::WebZoomControls(QWebEngineView* view, QWidget* parent) : m_view
   percentLabel = new QLabel(QString::number(m_percent), parent);
   percentLabel->setObjectName("zoomPercentLabel");
   percentSignLabel = new QLabel("%", parent);
+
+  // The page is drawn by a child widget that the view creates (and may replace) as it loads.
+  m_view->installEventFilter(this);
+  for (QObject* child : m_view->children())
+    child->installEventFilter(this);
+}
+
+bool WebZoomControls::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_view) {
+    if (event->type() == QEvent::ChildAdded)
+      static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+    return false;
+  }
+  if (event->type() == QEvent::Wheel) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (wheel->modifiers() & Qt::ControlModifier) {
+      handleWheel(wheel);
+      return true;
+    }
+  }
+  return false;
 }
 
 void WebZoomControls::applyZoom(int percent) {

@@ -2,6 +2,7 @@
 // The zoom controls of the help windows: "-" and "+" buttons, a slider and the percent shown. Slider
 // position p stands for 40 + 15p percent, so positions 0 to 24 cover 40 to 400 percent.
 #include <QLabel>
+#include <QObject>
 #include <QPushButton>
 #include <QSlider>
 
@@ -9,13 +10,17 @@ class QWebEngineView;
 class QWheelEvent;
 class QWidget;
 
-class WebZoomControls {
+class WebZoomControls : public QObject {
+  Q_OBJECT
+
  public:
   static constexpr int kMinimumPercent = 40;
   static constexpr int kMaximumPercent = 400;
   static constexpr int kStepPercent = 15;
 
   // The widgets are children of `parent`; the owner places them in its layout and connects them.
+  // Control + wheel over the page is taken here too: the page's own zoom would leave the percent,
+  // the slider and the 40..400 range behind.
   WebZoomControls(QWebEngineView* view, QWidget* parent);
 
   int percent() const { return m_percent; }
@@ -33,6 +38,9 @@ class WebZoomControls {
   QSlider* zoomSlider;
   QLabel* percentLabel;
   QLabel* percentSignLabel;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWebEngineView* m_view;

@@ -20,7 +20,7 @@ fHelpDialog::fHelpDialog() : QDialog() {
   m_homePage = norvid::normalizePath(m_documentationFolder + "/index.html");
 
   m_webView = new QWebEngineView();
-  m_zoom = std::make_unique<WebZoomControls>(m_webView, this);
+  m_zoom = new WebZoomControls(m_webView, this);
   m_homeButton = navigationButton("homeButton", "home.png", "Home");
   m_backButton = navigationButton("backButton", "back.png", "Back");
   m_forwardButton = navigationButton("forwardButton", "forward.png", "Forward");

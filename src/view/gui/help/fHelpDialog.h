@@ -4,7 +4,6 @@
 // modally, whenever a panel asks for a page; it keeps its history and zoom between showings.
 #include <QDialog>
 #include <QPushButton>
-#include <memory>
 #include <string>
 
 #include "WebZoomControls.h"
@@ -46,7 +45,7 @@ class fHelpDialog : public QDialog {
   std::string m_documentationFolder;
   std::string m_homePage;
   QWebEngineView* m_webView;
-  std::unique_ptr<WebZoomControls> m_zoom;
+  WebZoomControls* m_zoom;  // child of the window
   QPushButton* m_homeButton;
   QPushButton* m_backButton;
   QPushButton* m_forwardButton;

@@ -14,7 +14,7 @@
 fHelpTutorial::fHelpTutorial() : QDialog() {
   m_webView = new QWebEngineView(this);
   m_webView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  m_zoom = std::make_unique<WebZoomControls>(m_webView, this);
+  m_zoom = new WebZoomControls(m_webView, this);
   m_zoom->zoomSlider->setMaximumWidth(100);
 
   m_dataDirectory = norvid::getDataDirectory();

@@ -3,7 +3,6 @@
 // the main window. The main window builds and wires it but nothing shows it.
 #include <QCheckBox>
 #include <QDialog>
-#include <memory>
 #include <string>
 
 #include "WebZoomControls.h"
@@ -39,6 +38,6 @@ class fHelpTutorial : public QDialog {
   std::string m_documentationFolder;
   std::string m_creditsPage;
   QWebEngineView* m_webView;
-  std::unique_ptr<WebZoomControls> m_zoom;
+  WebZoomControls* m_zoom;  // child of the window
   QCheckBox* m_confirmationCheckBox;
 };

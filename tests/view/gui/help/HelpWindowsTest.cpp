@@ -175,6 +175,27 @@ TEST_F(HelpWindowsTest, TutorialZoomTable) {
   runZoomCases<fHelpTutorial>();
 }
 
+// Control + wheel over the page itself follows the window's zoom rules, not the page's own zoom.
+template <typename Window>
+void wheelOverThePage(const QString& title) {
+  Window window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(waitForTitle(window.webView(), title));
+  QWidget* page = window.webView()->focusProxy();
+  ASSERT_NE(page, nullptr);
+  sendWheel(page, QPoint(0, 120), Qt::ControlModifier);
+  QTest::qWait(200);
+  EXPECT_EQ(window.zoomPercent(), 115);
+  EXPECT_DOUBLE_EQ(window.webView()->zoomFactor(), 1.15);
+  EXPECT_EQ(window.template findChild<QSlider*>("zoomSlider")->value(), 5);
+}
+
+TEST_F(HelpWindowsTest, CtrlWheelOverThePageUsesTheWindowsZoom) {
+  wheelOverThePage<fHelpDialog>(kIndexTitle);
+  wheelOverThePage<fHelpTutorial>(kCreditsTitle);
+}
+
 TEST_F(HelpWindowsTest, HelpDialogOpensHomePageWithItsControls) {
   fHelpDialog dialog;
   EXPECT_EQ(dialog.windowTitle(), "Help");
