@@ -1,3 +1,0 @@
-#include "fHistoMatcher.h"
-
-fHistoMatcher::fHistoMatcher() : QDialog() {}
