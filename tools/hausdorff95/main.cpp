@@ -3,10 +3,12 @@
 // mask is empty) and exits 0; exits 1 with a message on standard error when a file is missing or
 // unreadable or the two masks do not share one voxel grid.
 #include <itkImageFileReader.h>
+#include <itkNiftiImageIO.h>
 
 #include <unistd.h>
 
 #include <charconv>
+#include <thread>
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -17,20 +19,30 @@ namespace {
 
 const char* const usage = "Usage: Hausdorff95 -gt <ground-truth mask> -m <mask>\n";
 
-hausdorff::MaskImage::Pointer readMask(const std::string& path) {
+struct MaskRead {
+  hausdorff::MaskImage::Pointer image;
+  std::string error;  // the message when image is null
+};
+
+MaskRead readMask(const std::string& path) {
+  MaskRead read;
   if (access(path.c_str(), F_OK) != 0) {
-    std::cerr << "Hausdorff95: the file '" << path << "' does not exist.\n";
-    return nullptr;
+    read.error = "Hausdorff95: the file '" + path + "' does not exist.\n";
+    return read;
   }
   auto reader = itk::ImageFileReader<hausdorff::MaskImage>::New();
   reader->SetFileName(path);
+  // NIfTI, the usual case, without asking every registered format first.
+  auto nifti = itk::NiftiImageIO::New();
+  if (nifti->CanReadFile(path.c_str()))
+    reader->SetImageIO(nifti);
   try {
     reader->Update();
+    read.image = reader->GetOutput();
   } catch (const itk::ExceptionObject& error) {
-    std::cerr << "Hausdorff95: the file '" << path << "' cannot be read: " << error.GetDescription() << "\n";
-    return nullptr;
+    read.error = "Hausdorff95: the file '" + path + "' cannot be read: " + error.GetDescription() + "\n";
   }
-  return reader->GetOutput();
+  return read;
 }
 
 // Shortest text that reads back as the same double.
@@ -62,12 +74,19 @@ int main(int argc, char** argv) {
     std::cerr << "Hausdorff95: both -gt and -m need a file.\n" << usage;
     return 1;
   }
-  const auto truth = readMask(truthPath);
-  if (!truth)
-    return 1;
-  const auto mask = readMask(maskPath);
-  if (!mask)
-    return 1;
+  // Decompressing the two files is most of the run: read them side by side.
+  MaskRead truthRead;
+  std::thread truthReader([&] { truthRead = readMask(truthPath); });
+  const MaskRead maskRead = readMask(maskPath);
+  truthReader.join();
+  for (const MaskRead* read : {static_cast<const MaskRead*>(&truthRead), &maskRead}) {
+    if (!read->image) {
+      std::cerr << read->error;
+      return 1;
+    }
+  }
+  const hausdorff::MaskImage* truth = truthRead.image;
+  const hausdorff::MaskImage* mask = maskRead.image;
   if (!hausdorff::sameGrid(truth, mask)) {
     std::cerr << "Hausdorff95: '" << truthPath << "' and '" << maskPath
               << "' do not share one voxel grid (size, spacing, origin and direction).\n";

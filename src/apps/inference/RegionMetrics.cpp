@@ -1,20 +1,21 @@
 #include "RegionMetrics.h"
 
-#include <itkAddImageFilter.h>
 #include <itkImageFileWriter.h>
+#include <itkNiftiImageIO.h>
 #include <itkImageRegionConstIterator.h>
-#include <itkLabelOverlapMeasuresImageFilter.h>
-#include <itkStatisticsImageFilter.h>
 
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <set>
+#include <thread>
 #include <unordered_set>
 
 #include "ClassificationStatistics.h"
@@ -28,50 +29,124 @@ namespace {
 
 using Mask = ImageTypeUInt3D;
 
-const std::vector<std::pair<unsigned int, std::string>> kLabels = {{1, "NET"}, {2, "ED"}, {4, "ET"}};
+// Regions in the order of the result map; a label value's bit set names the regions it lies in.
+const char* const kRegionNames[] = {"ED", "ET", "NET", "TC", "WT"};
+enum RegionBit : unsigned { kED = 1, kET = 2, kNET = 4, kTC = 8, kWT = 16 };
+constexpr unsigned kRegionBits[] = {kED, kET, kNET, kTC, kWT};
+
+// 1 is NET, 2 is ED, 4 is ET; every other value lies in no region and counts like background.
+unsigned regionsOf(unsigned int value) {
+  switch (value) {
+    case 1:
+      return kNET | kTC | kWT;
+    case 2:
+      return kED | kWT;
+    case 4:
+      return kET | kTC | kWT;
+    default:
+      return 0;
+  }
+}
 
 double notANumber() {
   return std::numeric_limits<double>::quiet_NaN();
 }
 
-Mask::Pointer sum(const Mask::Pointer& first, const Mask::Pointer& second) {
-  auto add = itk::AddImageFilter<Mask, Mask, Mask>::New();
-  add->SetInput1(first);
-  add->SetInput2(second);
-  add->Update();
-  Mask::Pointer result = add->GetOutput();
-  result->DisconnectPipeline();
-  return result;
-}
+struct RegionCounts {
+  std::uint64_t truePositive = 0;   // in both masks
+  std::uint64_t falseNegative = 0;  // in the truth mask only
+  std::uint64_t falsePositive = 0;  // in the prediction mask only
+};
 
-// The five region masks of one label map. Masks are made only for the labels that enter a region, so an
-// intensity image passed by mistake costs three masks, not one per distinct value.
-std::map<std::string, Mask::Pointer> regionMasks(const Mask::Pointer& labelMap) {
-  std::vector<unsigned int> wanted;
-  for (const auto& label : kLabels)
-    wanted.push_back(label.first);
-  std::map<unsigned int, Mask::Pointer> byValue = getUniqueLabelValues(labelMap, wanted);
-  std::map<std::string, Mask::Pointer> masks;
-  for (const auto& [value, name] : kLabels) {
-    const auto found = byValue.find(value);
-    masks[name] = found != byValue.end() ? found->second : createImageLike(labelMap);
+// The overlap counts of all five regions in one pass over the two label maps, instead of ten masks and
+// a filter run per region: the same numbers at a fraction of the time and memory.
+std::array<RegionCounts, 5> countRegions(const ImageTypeUInt3D* truth, const ImageTypeUInt3D* prediction) {
+  std::array<RegionCounts, 5> counts;
+  const unsigned int* t = truth->GetBufferPointer();
+  const unsigned int* p = prediction->GetBufferPointer();
+  const std::size_t n = truth->GetBufferedRegion().GetNumberOfPixels();
+  for (std::size_t i = 0; i < n; ++i) {
+    if ((t[i] | p[i]) == 0)
+      continue;
+    const unsigned inTruth = regionsOf(t[i]), inPrediction = regionsOf(p[i]);
+    for (std::size_t r = 0; r < counts.size(); ++r) {
+      const bool a = inTruth & kRegionBits[r], b = inPrediction & kRegionBits[r];
+      counts[r].truePositive += a && b;
+      counts[r].falseNegative += a && !b;
+      counts[r].falsePositive += !a && b;
+    }
   }
-  masks["TC"] = sum(masks["NET"], masks["ET"]);
-  masks["WT"] = sum(masks["ED"], masks["TC"]);
-  return masks;
+  return counts;
 }
 
-bool isEmpty(const Mask::Pointer& mask) {
-  auto statistics = itk::StatisticsImageFilter<Mask>::New();
-  statistics->SetInput(mask);
-  statistics->Update();
-  return statistics->GetMaximum() == 0;
+// The checks ITK's two-input filters make: one size, and origin, spacing and direction within ITK's
+// default tolerances.
+void requireSameGrid(const ImageTypeUInt3D* truth, const ImageTypeUInt3D* prediction) {
+  const char* problem = nullptr;
+  if (truth->GetBufferedRegion().GetSize() != prediction->GetBufferedRegion().GetSize())
+    problem = "The truth and prediction label maps differ in size.";
+  const double tolerance = 1e-6;
+  for (unsigned d = 0; d < 3 && !problem; ++d) {
+    const double spacing = truth->GetSpacing()[d];
+    if (std::abs(spacing - prediction->GetSpacing()[d]) > tolerance * spacing ||
+        std::abs(truth->GetOrigin()[d] - prediction->GetOrigin()[d]) > tolerance * spacing)
+      problem = "The truth and prediction label maps differ in spacing or origin.";
+    for (unsigned e = 0; e < 3 && !problem; ++e) {
+      if (std::abs(truth->GetDirection()[d][e] - prediction->GetDirection()[d][e]) > tolerance)
+        problem = "The truth and prediction label maps differ in direction.";
+    }
+  }
+  if (problem) {
+    itk::ExceptionObject error(__FILE__, __LINE__, problem, ITK_LOCATION);
+    throw error;
+  }
+}
+
+// The label-overlap measures as ITK's LabelOverlapMeasuresImageFilter gives them for two masks, the
+// truth as source: a zero denominator gives the largest double.
+void overlapMeasures(const RegionCounts& c, MetricValues& metrics) {
+  const double max = std::numeric_limits<double>::max();
+  const double tp = static_cast<double>(c.truePositive);
+  const double source = static_cast<double>(c.truePositive + c.falseNegative);
+  const double target = static_cast<double>(c.truePositive + c.falsePositive);
+  const double united = static_cast<double>(c.truePositive + c.falseNegative + c.falsePositive);
+  metrics["Overlap"] = target == 0.0 ? max : tp / target;
+  const double jaccard = united == 0.0 ? max : tp / united;
+  metrics["Jaccard"] = jaccard;
+  const double dice = 2.0 * jaccard / (1.0 + jaccard);  // infinite for two empty masks
+  metrics["Dice"] = std::isinf(dice) ? 1.0 : dice;
+  metrics["VolumeSimilarity"] = source + target == 0.0 ? max : 2.0 * (source - target) / (source + target);
+  metrics["FalseNegativeError"] = target == 0.0 ? max : static_cast<double>(c.falsePositive) / target;
+  metrics["FalsePositiveError"] = source == 0.0 ? max : static_cast<double>(c.falseNegative) / source;
+}
+
+// The four ratios of the toolkit's classificationMetrics, in its single precision and operation order.
+void binaryAgreement(const RegionCounts& c, std::uint64_t voxels, MetricValues& metrics) {
+  const float tp = static_cast<float>(c.truePositive), fn = static_cast<float>(c.falseNegative),
+              fp = static_cast<float>(c.falsePositive);
+  const float tn = static_cast<float>(voxels - c.truePositive - c.falseNegative - c.falsePositive);
+  metrics["Accuracy"] = static_cast<double>((tp + tn) / (tp + tn + fp + fn));
+  metrics["Precision"] = static_cast<double>(tp / (tp + fp));
+  metrics["Sensitivity"] = static_cast<double>(tp / (tp + fn));
+  metrics["Specificity"] = static_cast<double>(tn / (tn + fp));
+}
+
+// A 0/1 mask of the voxels whose label lies in the region.
+Mask::Pointer regionMask(const ImageTypeUInt3D::Pointer& labelMap, unsigned regionBit) {
+  auto mask = createImageLike(labelMap);
+  const unsigned int* in = labelMap->GetBufferPointer();
+  unsigned int* out = mask->GetBufferPointer();
+  const std::size_t n = labelMap->GetBufferedRegion().GetNumberOfPixels();
+  for (std::size_t i = 0; i < n; ++i)
+    out[i] = (regionsOf(in[i]) & regionBit) ? 1 : 0;
+  return mask;
 }
 
 void writeMask(const Mask::Pointer& mask, const std::string& path) {
   auto writer = itk::ImageFileWriter<Mask>::New();
   writer->SetInput(mask);
   writer->SetFileName(path);
+  writer->SetImageIO(itk::NiftiImageIO::New());  // no factory lookup: the two masks are written side by side
   writer->SetUseCompression(true);
   writer->SetCompressionLevel(1);  // thrown away right after the run: speed over size
   try {
@@ -88,8 +163,9 @@ double runHausdorff(const std::string& program, const Mask::Pointer& truthMask, 
   const std::string folder = norvid::createTemporaryDirectory();
   const std::string truthFile = folder + "mask_1.nii.gz";
   const std::string predictionFile = folder + "mask_2.nii.gz";
-  writeMask(truthMask, truthFile);
+  std::thread truthWriter([&] { writeMask(truthMask, truthFile); });
   writeMask(predictionMask, predictionFile);
+  truthWriter.join();
 
   const std::string command = norvid::shellQuote(program) + " -gt " + norvid::shellQuote(truthFile) + " -m " +
                               norvid::shellQuote(predictionFile);
@@ -222,34 +298,22 @@ RegionMetrics computeRegionMetrics(const ImageTypeUInt3D::Pointer& truth, const 
 
 RegionMetrics computeRegionMetrics(const ImageTypeUInt3D::Pointer& truth, const ImageTypeUInt3D::Pointer& prediction,
                                    bool withHausdorff) {
-  std::map<std::string, Mask::Pointer> truthMasks = regionMasks(truth);
-  std::map<std::string, Mask::Pointer> predictionMasks = regionMasks(prediction);
+  requireSameGrid(truth, prediction);
+  const std::array<RegionCounts, 5> counts = countRegions(truth, prediction);
   const auto size = truth->GetLargestPossibleRegion().GetSize();
+  const std::uint64_t voxels = truth->GetBufferedRegion().GetNumberOfPixels();
   const double diagonal = std::sqrt(static_cast<double>(size[0]) * size[0] + static_cast<double>(size[1]) * size[1] +
                                     static_cast<double>(size[2]) * size[2]);
 
   RegionMetrics result;
-  for (const char* region : {"ED", "ET", "NET", "TC", "WT"}) {
-    Mask::Pointer truthMask = truthMasks[region];
-    Mask::Pointer predictionMask = predictionMasks[region];
-    const bool truthEmpty = isEmpty(truthMask);
-    const bool predictionEmpty = isEmpty(predictionMask);
+  for (std::size_t r = 0; r < counts.size(); ++r) {
+    const char* region = kRegionNames[r];
+    const RegionCounts& c = counts[r];
+    const bool truthEmpty = c.truePositive + c.falseNegative == 0;
+    const bool predictionEmpty = c.truePositive + c.falsePositive == 0;
     MetricValues& metrics = result[region];
-
-    auto overlap = itk::LabelOverlapMeasuresImageFilter<Mask>::New();
-    overlap->SetSourceImage(truthMask);
-    overlap->SetTargetImage(predictionMask);
-    overlap->Update();
-    metrics["Overlap"] = overlap->GetTotalOverlap();
-    metrics["Jaccard"] = overlap->GetUnionOverlap();
-    const double dice = overlap->GetMeanOverlap();
-    metrics["Dice"] = std::isinf(dice) ? 1.0 : dice;
-    metrics["VolumeSimilarity"] = overlap->GetVolumeSimilarity();
-    metrics["FalseNegativeError"] = overlap->GetFalseNegativeError();
-    metrics["FalsePositiveError"] = overlap->GetFalsePositiveError();
-
-    for (const auto& [name, value] : computeBinaryAgreement(truthMask, predictionMask))
-      metrics[name] = static_cast<double>(value);
+    overlapMeasures(c, metrics);
+    binaryAgreement(c, voxels, metrics);
     if (truthEmpty && predictionEmpty) {
       metrics["Sensitivity"] = 1.0;
       metrics["Specificity"] = 1.0;
@@ -257,22 +321,20 @@ RegionMetrics computeRegionMetrics(const ImageTypeUInt3D::Pointer& truth, const 
     if (std::isnan(metrics["Sensitivity"]))
       metrics["Sensitivity"] = 0.0;
 
-    if (withHausdorff) {
-      const std::string program = findHausdorffProgram();
-      if (program.empty()) {
-        std::cerr << "Could not find Hausdorff95 executable, so not computing this metric.\n";
-      } else {
-        double distance = notANumber();
-        if (!truthEmpty && !predictionEmpty)
-          distance = runHausdorff(program, truthMask, predictionMask, region);
-        if (!std::isfinite(distance))
-          distance = truthEmpty && predictionEmpty ? 0.0 : diagonal;
-        metrics["Hausdorff95"] = distance;
-      }
+    if (!withHausdorff)
+      continue;
+    const std::string program = findHausdorffProgram();
+    if (program.empty()) {
+      std::cerr << "Could not find Hausdorff95 executable, so not computing this metric.\n";
+      continue;
     }
-    // The masks of a region are released with its iteration.
-    truthMasks.erase(region);
-    predictionMasks.erase(region);
+    double distance = notANumber();
+    if (!truthEmpty && !predictionEmpty)
+      distance =
+          runHausdorff(program, regionMask(truth, kRegionBits[r]), regionMask(prediction, kRegionBits[r]), region);
+    if (!std::isfinite(distance))
+      distance = truthEmpty && predictionEmpty ? 0.0 : diagonal;
+    metrics["Hausdorff95"] = distance;
   }
   return result;
 }

@@ -1,6 +1,8 @@
 // Region metrics over small label maps, with the real Hausdorff95 beside this test program, and the
 // Hausdorff step from throw-away trees (no program, the second place, programs that misbehave).
 #include <gtest/gtest.h>
+#include <itkAddImageFilter.h>
+#include <itkLabelOverlapMeasuresImageFilter.h>
 
 #include <cmath>
 #include <functional>
@@ -188,6 +190,71 @@ TEST(RegionMetrics, HelpersOfTheMasks) {
   const auto agreement = halvo::computeBinaryAgreement(all.at(2), all.at(7));
   EXPECT_EQ(agreement.size(), 4u);
   EXPECT_EQ(agreement.at("Sensitivity"), 0.0f);
+}
+
+// The measures taken the long way, as masks through ITK's filters and computeBinaryAgreement.
+halvo::MetricValues referenceMetrics(const ImageTypeUInt3D::Pointer& truth, const ImageTypeUInt3D::Pointer& prediction,
+                                     const std::string& region) {
+  auto masksOf = [](const ImageTypeUInt3D::Pointer& map) {
+    auto byValue = halvo::getUniqueLabelValues(map, {1, 2, 4});
+    std::map<std::string, ImageTypeUInt3D::Pointer> masks;
+    for (const auto& [value, name] : std::map<unsigned, std::string>{{1, "NET"}, {2, "ED"}, {4, "ET"}})
+      masks[name] = byValue.count(value) ? byValue[value] : halvo::createImageLike(map);
+    auto add = [](const ImageTypeUInt3D::Pointer& a, const ImageTypeUInt3D::Pointer& b) {
+      auto filter = itk::AddImageFilter<ImageTypeUInt3D>::New();
+      filter->SetInput1(a);
+      filter->SetInput2(b);
+      filter->Update();
+      return ImageTypeUInt3D::Pointer(filter->GetOutput());
+    };
+    masks["TC"] = add(masks["NET"], masks["ET"]);
+    masks["WT"] = add(masks["ED"], masks["TC"]);
+    return masks;
+  };
+  const auto t = masksOf(truth).at(region), p = masksOf(prediction).at(region);
+  auto overlap = itk::LabelOverlapMeasuresImageFilter<ImageTypeUInt3D>::New();
+  overlap->SetSourceImage(t);
+  overlap->SetTargetImage(p);
+  overlap->Update();
+  halvo::MetricValues m = {{"Overlap", overlap->GetTotalOverlap()},
+                           {"Jaccard", overlap->GetUnionOverlap()},
+                           {"Dice", overlap->GetMeanOverlap()},
+                           {"VolumeSimilarity", overlap->GetVolumeSimilarity()},
+                           {"FalseNegativeError", overlap->GetFalseNegativeError()},
+                           {"FalsePositiveError", overlap->GetFalsePositiveError()}};
+  for (const auto& [name, value] : halvo::computeBinaryAgreement(t, p))
+    m[name] = value;
+  return m;
+}
+
+TEST(RegionMetrics, OnePassCountsAgreeWithTheFiltersOnMasks) {
+  // Overlapping, shifted and partly missing regions with stray values 3 and 9.
+  const auto truth = makeMap([](unsigned x, unsigned y, unsigned z) { return x == 90 ? 3u : tumour(x, y, z); });
+  const auto prediction = makeMap([](unsigned x, unsigned y, unsigned z) {
+    if (z == 12 && x < 10)
+      return 9u;
+    const unsigned v = x >= 3 ? tumour(x - 3, y, z) : 0;
+    return v == 1 && y > 35 ? 4u : v;
+  });
+  const halvo::RegionMetrics fast = computeRegionMetrics(truth, prediction, false);
+  for (const char* region : kAllRegions) {
+    SCOPED_TRACE(region);
+    const halvo::MetricValues reference = referenceMetrics(truth, prediction, region);
+    for (const auto& [metric, value] : reference) {
+      if (metric == "Dice" && std::isinf(value))
+        continue;
+      EXPECT_EQ(fast.at(region).at(metric), value) << metric;  // bit for bit
+    }
+  }
+}
+
+TEST(RegionMetrics, MapsOnOtherGridsAreRefused) {
+  const auto truth = makeMap(tumour, 10, 10, 5);
+  auto shifted = makeMap(tumour, 10, 10, 5);
+  double origin[3] = {0.0, 0.5, 0.0};
+  shifted->SetOrigin(origin);
+  EXPECT_THROW(computeRegionMetrics(truth, makeMap(tumour, 10, 10, 6)), itk::ExceptionObject);
+  EXPECT_THROW(computeRegionMetrics(truth, shifted), itk::ExceptionObject);
 }
 
 // Runs only as the child of HausdorffStepFromOtherTrees, from a copy of this program in a throw-away tree.

@@ -1,0 +1,163 @@
+// Region metrics and Hausdorff95 beside plastimatch on a generated 240x240x155 label map pair.
+// Prints medians and ratios; checks nothing. plastimatch (Debian package) is needed for the comparison
+// only; without it those lines say so.
+//
+//   quillon_metrics_bench [repetitions]   (default 5)
+#include <itkImageFileWriter.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "FileUtils.h"
+#include "ImageReading.h"
+#include "RegionMetrics.h"
+#include "ShellQuote.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+double medianSeconds(int repetitions, const std::function<void()>& work) {
+  std::vector<double> times;
+  for (int i = 0; i < repetitions; ++i) {
+    const auto start = Clock::now();
+    work();
+    times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return median(times);
+}
+
+// A tumour of ellipsoid shells: NET core, ET ring, ED around both; `shift` moves it and `scale` swells it.
+ImageTypeUInt3D::Pointer makeLabelMap(double shift, double scale) {
+  auto image = ImageTypeUInt3D::New();
+  ImageTypeUInt3D::RegionType region;
+  region.SetSize({240, 240, 155});
+  image->SetRegions(region);
+  image->Allocate(true);
+  unsigned int* data = image->GetBufferPointer();
+  std::size_t i = 0;
+  for (int z = 0; z < 155; ++z) {
+    for (int y = 0; y < 240; ++y) {
+      for (int x = 0; x < 240; ++x, ++i) {
+        const double dx = (x - 110 - shift) / (30.0 * scale), dy = (y - 125) / (24.0 * scale),
+                     dz = (z - 70) / (20.0 * scale);
+        const double r = std::sqrt(dx * dx + dy * dy + dz * dz) + 0.05 * std::sin(x * 0.3) * std::cos(y * 0.2);
+        data[i] = r < 0.35 ? 1 : r < 0.6 ? 4 : r < 1.0 ? 2 : 0;
+      }
+    }
+  }
+  return image;
+}
+
+ImageTypeUInt3D::Pointer wholeTumour(const ImageTypeUInt3D::Pointer& labels) {
+  auto mask = halvo::createImageLike(labels);
+  const unsigned int* in = labels->GetBufferPointer();
+  unsigned int* out = mask->GetBufferPointer();
+  const std::size_t n = labels->GetBufferedRegion().GetNumberOfPixels();
+  for (std::size_t i = 0; i < n; ++i)
+    out[i] = in[i] == 1 || in[i] == 2 || in[i] == 4 ? 1 : 0;
+  return mask;
+}
+
+void write(const ImageTypeUInt3D::Pointer& image, const std::string& path) {
+  auto writer = itk::ImageFileWriter<ImageTypeUInt3D>::New();
+  writer->SetInput(image);
+  writer->SetFileName(path);
+  writer->SetUseCompression(true);
+  writer->Update();
+}
+
+// Runs the command with its output discarded; true when it ended with status 0.
+bool runQuietly(const std::string& command) {
+  const int status = std::system((command + " >/dev/null 2>&1").c_str());
+  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void printLine(const std::string& what, double seconds) {
+  std::printf("  %-58s %8.3f s\n", what.c_str(), seconds);
+}
+
+void printRatio(const std::string& what, double ours, double theirs, double goal) {
+  std::printf("  %-58s %8.3f   (goal <= %.2f)\n", what.c_str(), ours / theirs, goal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const std::string folder = norvid::createTemporaryDirectory();
+  const std::string truthFile = folder + "truth.nii.gz", predictionFile = folder + "prediction.nii.gz";
+  const std::string truthMaskFile = folder + "wt_truth.nii.gz", predictionMaskFile = folder + "wt_prediction.nii.gz";
+
+  const auto truth = makeLabelMap(0.0, 1.0);
+  const auto prediction = makeLabelMap(3.0, 1.08);
+  write(truth, truthFile);
+  write(prediction, predictionFile);
+  write(wholeTumour(truth), truthMaskFile);
+  write(wholeTumour(prediction), predictionMaskFile);
+
+  const std::string hausdorff = halvo::findHausdorffProgram();
+  const bool havePlastimatch = runQuietly("command -v plastimatch");
+  using norvid::shellQuote;
+  std::printf("Region metrics on 240x240x155 label maps, median of %d runs\n", repetitions);
+
+  const double metricsOnly = medianSeconds(repetitions, [&] { halvo::computeRegionMetrics(truth, prediction, false); });
+  const double readAndMetrics = medianSeconds(repetitions, [&] {
+    halvo::computeRegionMetrics(ReadImage<ImageTypeUInt3D>(truthFile), ReadImage<ImageTypeUInt3D>(predictionFile),
+                                false);
+  });
+  printLine("computeRegionMetrics, no Hausdorff step (images in memory)", metricsOnly);
+  printLine("the same with reading both files", readAndMetrics);
+
+  double hausdorffProgram = 0;
+  if (!hausdorff.empty()) {
+    const std::string command =
+        shellQuote(hausdorff) + " -gt " + shellQuote(truthMaskFile) + " -m " + shellQuote(predictionMaskFile);
+    hausdorffProgram = medianSeconds(repetitions, [&] { runQuietly(command); });
+    printLine("Hausdorff95 on the WT mask files", hausdorffProgram);
+  } else {
+    std::printf("  Hausdorff95 not found beside this program\n");
+  }
+
+  const double full = medianSeconds(repetitions, [&] { halvo::computeRegionMetrics(truth, prediction, true); });
+  printLine("computeRegionMetrics with its Hausdorff steps", full);
+
+  if (!havePlastimatch) {
+    std::printf("  plastimatch not installed: no comparison\n");
+  } else {
+    const double dice = medianSeconds(repetitions, [&] {
+      runQuietly("plastimatch dice " + shellQuote(truthFile) + " " + shellQuote(predictionFile));
+    });
+    const double diceHausdorff = medianSeconds(repetitions, [&] {
+      runQuietly("plastimatch dice --hausdorff " + shellQuote(truthMaskFile) + " " + shellQuote(predictionMaskFile));
+    });
+    printLine("plastimatch dice on the label-map files", dice);
+    printLine("plastimatch dice --hausdorff on the WT mask files", diceHausdorff);
+    std::printf("Ratios (ours / plastimatch)\n");
+    printRatio("computeRegionMetrics without Hausdorff / plastimatch dice", metricsOnly, dice, 0.5);
+    printRatio("  with reading both files / plastimatch dice", readAndMetrics, dice, 0.5);
+    if (hausdorffProgram > 0)
+      printRatio("Hausdorff95 / plastimatch dice --hausdorff", hausdorffProgram, diceHausdorff, 0.5);
+    printRatio("whole computeRegionMetrics / plastimatch dice", full, dice, NAN);
+  }
+  if (!std::getenv("QUILLON_BENCH_KEEP"))
+    norvid::deleteDir(folder);
+  else
+    std::printf("files kept in %s\n", folder.c_str());
+  return 0;
+}
