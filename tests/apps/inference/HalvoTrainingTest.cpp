@@ -155,6 +155,13 @@ TEST(ValidationSplitList, ValuesHaveAtMostSixteenDigits) {
   EXPECT_EQ(halvo::formatMetricValue(0.0), "0");
   EXPECT_EQ(halvo::formatMetricValue(static_cast<double>(1.0f / 3.0f)), "0.3333333432674408");
   EXPECT_EQ(halvo::formatMetricValue(std::nan("")), ".nan");
+  // Written as text, the values stay plain scalars in the emitted file.
+  YAML::Node node;
+  node["Dice"] = halvo::formatMetricValue(2.0 / 3.0);
+  node["Specificity"] = halvo::formatMetricValue(std::nan(""));
+  YAML::Emitter out;
+  out << node;
+  EXPECT_EQ(std::string(out.c_str()), "Dice: 0.6666666666666666\nSpecificity: .nan");
 }
 
 TEST_F(HalvoTraining, WritesBothResultFilesAndRunsTheScripts) {
@@ -279,15 +286,20 @@ TEST_F(HalvoTraining, UnreadableAndMismatchedImagesAreSkipped) {
   Grid other = smallGrid();
   other.size = {31, 20, 10};
   writeLabelMap(data / "B/SegmentationsForQC/B_deepmedic_seg.nii.gz", other, tumour);
-  writeSplitList(data, "subject\nA\nB\n");
+  writeFile(data / "E/E_final_seg.nii.gz", "not an image either");
+  writeLabelMap(data / "E/SegmentationsForQC/E_nnunet_seg.nii.gz", smallGrid(), tumour);
+  writeSplitList(data, "subject\nA\nB\nE\n");
   const TrainingRun r = run(data.path());
   ASSERT_EQ(r.result.exitCode, 0) << r.result.err;
+  EXPECT_TRUE(contains(r.result.err, "The ground truth of subject 'E' could not be read; the subject is skipped.\n"))
+      << r.result.err;
   EXPECT_TRUE(contains(r.result.err, "The nnunet result of subject 'A' could not be read; it is skipped.\n"))
       << r.result.err;
   EXPECT_TRUE(contains(r.result.err, "The deepmedic result of subject 'B' could not be measured")) << r.result.err;
   const YAML::Node validation = YAML::LoadFile(data / "validation.yaml");
   EXPECT_EQ(keysOf(validation["0"]), (std::vector<std::string>{"deepmedic"}));
   EXPECT_EQ(keysOf(validation["1"]), (std::vector<std::string>{"deepscan", "nnunet"}));
+  EXPECT_FALSE(validation["2"]);
 }
 
 TEST_F(HalvoTraining, RestartsTheCollaboratorOnlyOnItsRestartStatus) {
