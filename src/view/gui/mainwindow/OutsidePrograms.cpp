@@ -1,0 +1,144 @@
+#include "OutsidePrograms.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "Logging.h"
+#include "ShellQuote.h"
+#include "StartupGlobals.h"
+
+namespace outside {
+
+namespace {
+// Marker the registration dialog puts into the name of a matrix the user does not keep.
+const char* const kThrowAwayMarker = "_reg_to_remove_";
+}  // namespace
+
+const char* const kLongRunningTitle = "Long running Application";
+
+std::string commandLine(const QString& program, const QStringList& arguments) {
+  std::string command = norvid::shellQuote(program.toStdString());
+  for (const QString& argument : arguments)
+    command += " " + norvid::shellQuote(argument.toStdString());
+  return command;
+}
+
+int decodeWaitStatus(int status) {
+  if (status == -1)
+    return -1;
+  if (WIFEXITED(status))
+    return WEXITSTATUS(status);
+  if (WIFSIGNALED(status))
+    return 128 + WTERMSIG(status);
+  return -1;
+}
+
+int StartExternalApplication(std::atomic<int>& runningApplications, const QString& program,
+                             const QStringList& arguments) {
+  ++runningApplications;
+  const std::string command = commandLine(program, arguments);
+  norvid::Logging(norvid::userLogFile, command);
+  const int status = decodeWaitStatus(std::system(command.c_str()));
+  --runningApplications;
+  return status;
+}
+
+bool confirmLongRunning(const QString& text) {
+  QPointer<QMessageBox> box =
+      new QMessageBox(QMessageBox::Question, kLongRunningTitle, text, QMessageBox::Ok | QMessageBox::Cancel);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  // The box is live while the pending events are processed: an answer given then counts too.
+  QMessageBox::StandardButton early = QMessageBox::NoButton;
+  QMessageBox* raw = box.data();
+  QObject::connect(raw, &QMessageBox::buttonClicked,
+                   [&early, raw](QAbstractButton* button) { early = raw->standardButton(button); });
+  box->show();
+  QCoreApplication::processEvents();
+  if (box && box->isVisible()) {
+    // exec() deletes the box when it closes; closing it without a button counts as Cancel.
+    return box->exec() == QMessageBox::Ok;
+  }
+  if (box)
+    box->deleteLater();
+  return early == QMessageBox::Ok;
+}
+
+QStringList registrationArguments(const std::string& input, const std::string& output, const std::string& matrix,
+                                  const std::string& fixed, const std::string& metrics, bool rigidMode, bool affineMode,
+                                  const std::string& radii, const std::string& iterations) {
+  const std::string metricWord = metrics == "NCC" ? "NCC-" + radii : metrics;
+  const char* mode = rigidMode ? "Rigid" : (affineMode ? "Affine" : "Deformable");
+  return {"-i",   QString::fromStdString(input),
+          "-o",   QString::fromStdString(output),
+          "-rIA", QString::fromStdString(matrix),
+          "-rFI", QString::fromStdString(fixed),
+          "-rNI", QString::fromStdString(iterations),
+          "-rME", QString::fromStdString(metricWord),
+          "-reg", mode};
+}
+
+std::string registrationParameterFile(const std::string& firstMatrix) {
+  const auto slash = firstMatrix.rfind('/');
+  const std::string name = slash == std::string::npos ? firstMatrix : firstMatrix.substr(slash + 1);
+  const std::string stem = name.substr(0, name.find('.')) + ".txt";
+  // A bare name stays in the working folder rather than landing in "/".
+  return slash == std::string::npos ? stem : firstMatrix.substr(0, slash) + "/" + stem;
+}
+
+std::string registrationParameterLine(const std::string& fixed, const std::string& metrics, bool rigidMode,
+                                      bool affineMode, const std::string& radii, const std::string& iterations,
+                                      long long secondsSinceEpoch) {
+  std::string line = fixed + "," + metrics;
+  if (metrics == "NCC")
+    line += "," + radii;
+  // Affine is tested first here, rigid first for the program's own mode option.
+  const char* mode = affineMode ? "Affine" : (rigidMode ? "Rigid" : "Deformable");
+  line += std::string(",") + mode + "," + iterations + "," + std::to_string(secondsSinceEpoch) + "\n";
+  return line;
+}
+
+bool isThrowAwayMatrix(const std::string& matrix) {
+  // Only the file name counts: a folder named "removed_cases" or an image named "remover" is the user's.
+  const auto slash = matrix.rfind('/');
+  const std::string name = slash == std::string::npos ? matrix : matrix.substr(slash + 1);
+  return name.find(kThrowAwayMarker) != std::string::npos;
+}
+
+std::string deepMedicInput(const std::string& modelDirectory, const std::array<std::string, 4>& images) {
+  std::string lowered = modelDirectory;
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (lowered.find("modalityagnostic") != std::string::npos) {
+    for (const std::string& image : images) {
+      if (!image.empty())
+        return image;
+    }
+    return std::string();
+  }
+  return images[0] + "," + images[1] + "," + images[2] + "," + images[3];
+}
+
+QStringList deepMedicArguments(const std::string& modelDirectory, const std::string& outputDirectory,
+                               const std::string& input, const std::string& maskFile) {
+  const QString output = QString::fromStdString(outputDirectory);
+  // The GUI's call names the output folder twice, with the same value.
+  QStringList arguments = {"-md", QString::fromStdString(modelDirectory), "-o", output,
+                           "-i",  QString::fromStdString(input),          "-o", output};
+  if (!maskFile.empty())
+    arguments << "-m" << QString::fromStdString(maskFile);
+  return arguments;
+}
+
+std::string deepMedicResult(const std::string& outputDirectory) {
+  return outputDirectory + "/predictions/testApiSession/predictions/Segm.nii.gz";
+}
+
+}  // namespace outside

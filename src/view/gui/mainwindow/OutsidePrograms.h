@@ -1,0 +1,52 @@
+#pragma once
+// Running the outside programs the main window starts (pipeline, DeepMedic, registration, 3-D viewer):
+// the quoted command line, the counted and logged run, the long-running question, and the argument
+// lists and side files of each program.
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace outside {
+
+// The program path followed by its arguments, each handed to the shell as one quoted word.
+std::string commandLine(const QString& program, const QStringList& arguments);
+
+// A wait status as a result that is 0 only for a program that exited with 0: the exit status, 128 plus
+// the signal number when a signal ended the program, -1 when no shell could be started.
+int decodeWaitStatus(int status);
+
+// Raises the running-programs counter, logs the command to the day's log file, runs it through the
+// shell and waits, lowers the counter and returns the decoded status (0 is success).
+int StartExternalApplication(std::atomic<int>& runningApplications, const QString& program,
+                             const QStringList& arguments);
+
+// Title of the question asked before a program that keeps the GUI busy for minutes.
+extern const char* const kLongRunningTitle;
+// Asks that question with OK and Cancel; true only for OK.
+bool confirmLongRunning(const QString& text);
+
+// Registration of one moving image through the program "Preprocessing".
+QStringList registrationArguments(const std::string& input, const std::string& output, const std::string& matrix,
+                                  const std::string& fixed, const std::string& metrics, bool rigidMode, bool affineMode,
+                                  const std::string& radii, const std::string& iterations);
+// The parameter file of a run: beside the first matrix, named after it up to its first dot, ".txt".
+std::string registrationParameterFile(const std::string& firstMatrix);
+// Its one line: fixed image, metric, the radius for "NCC" only, mode, iterations, seconds since 1970.
+std::string registrationParameterLine(const std::string& fixed, const std::string& metrics, bool rigidMode,
+                                      bool affineMode, const std::string& radii, const std::string& iterations,
+                                      long long secondsSinceEpoch);
+// True for a matrix the user did not ask to keep: its file name carries the dialog's throw-away marker.
+bool isThrowAwayMatrix(const std::string& matrix);
+
+// DeepMedic's input value from the saved images in the order T1, T1-Gd, T2, FLAIR (empty when not
+// saved): a modality-agnostic model gets the first saved one alone, any other model all four joined by ",".
+std::string deepMedicInput(const std::string& modelDirectory, const std::array<std::string, 4>& images);
+QStringList deepMedicArguments(const std::string& modelDirectory, const std::string& outputDirectory,
+                               const std::string& input, const std::string& maskFile);
+// Where DeepMedic leaves its label map under the output folder.
+std::string deepMedicResult(const std::string& outputDirectory);
+
+}  // namespace outside
