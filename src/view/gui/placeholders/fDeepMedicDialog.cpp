@@ -1,3 +1,0 @@
-#include "fDeepMedicDialog.h"
-
-fDeepMedicDialog::fDeepMedicDialog() : QDialog() {}

@@ -1,3 +1,0 @@
-#include "fGlimraSegmentation.h"
-
-fGlimraSegmentation::fGlimraSegmentation() : QDialog() {}

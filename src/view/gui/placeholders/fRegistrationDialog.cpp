@@ -1,3 +1,0 @@
-#include "fRegistrationDialog.h"
-
-fRegistrationDialog::fRegistrationDialog() : QDialog() {}
