@@ -31,6 +31,10 @@
 #include "fHistoMatcher.h"
 #include "fMainWindowForm.h"
 #include "fRegistrationDialog.h"
+#include "ImageTypes.h"
+#include "PointVal.h"
+#include <QVariantList>
+#include <vtkDataArray.h>
 
 class QCloseEvent;
 class QDragEnterEvent;
@@ -128,6 +132,22 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow {
   bool m_skipTutorial = false;
   std::atomic<int> m_runningApplications{0};
 
+  // Label mask undo. Each step keeps the set-up of the mask it was recorded on: a step from before the mask
+  // was set up again for a new first image is dropped, never written into the new mask.
+  struct MaskUndoStep {
+    std::vector<PointVal> points;
+    unsigned long maskSetup = 0;
+  };
+  std::vector<MaskUndoStep> m_undoStack;
+  void UpdateAction(std::vector<PointVal> points);
+  void makeStroke(const std::vector<ImageTypeShort3D::IndexType>& indices, int value);
+  ImageTypeFloat3D::Pointer getMaskImage();
+  bool isMaskDefined();
+  // The mask's current set-up; it changes whenever the mask's voxel array has been replaced.
+  unsigned long currentMaskSetup();
+  unsigned long m_maskSetup = 0;
+  vtkSmartPointer<vtkDataArray> m_maskSetupScalars;
+
   // Read by the view commands and the menu code.
   QTabWidget* toolTabs() const { return m_toolTabs; }
   QStatusBar* statusBarWidget() const { return m_statusBar; }
@@ -161,6 +181,8 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow {
   void UndoFunctionality();
   void updateDrawMode(int mode = -1);
   void ChangeMaskOpacity(int opacity);
+  void UpdateActionQ(QVariantList points);
+  void SetOpacity();
   void LoadDrawing();
   void CallLabelValuesChange(const std::string oldValues, const std::string newValues);
 

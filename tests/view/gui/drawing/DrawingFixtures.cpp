@@ -1,0 +1,87 @@
+#include "DrawingFixtures.h"
+
+#include <filesystem>
+
+#include <itkImageRegionIteratorWithIndex.h>
+#include <vtkImageData.h>
+
+#include "DialogHelpers.h"
+#include "ImageTypes.h"
+#include "ImageWriting.h"
+#include "StartupGlobals.h"
+
+namespace drawingtest {
+
+namespace {
+// Runs before the window: main creates the per-user folders before it builds the window.
+bool makeUserFolders() {
+  std::filesystem::create_directories(norvid::userVersionFolder);
+  return true;
+}
+}  // namespace
+
+std::string writeNifti(const std::string& fileName, const std::array<unsigned, 3>& size,
+                       const std::array<double, 3>& spacing, const std::array<double, 3>& origin) {
+  auto image = ImageTypeFloat3D::New();
+  ImageTypeFloat3D::RegionType region;
+  ImageTypeFloat3D::SizeType s;
+  ImageTypeFloat3D::SpacingType sp;
+  ImageTypeFloat3D::PointType og;
+  for (unsigned a = 0; a < 3; ++a) {
+    s[a] = size[a];
+    sp[a] = spacing[a];
+    og[a] = origin[a];
+  }
+  region.SetSize(s);
+  image->SetRegions(region);
+  image->SetSpacing(sp);
+  image->SetOrigin(og);
+  image->Allocate();
+  itk::ImageRegionIteratorWithIndex<ImageTypeFloat3D> it(image, region);
+  for (; !it.IsAtEnd(); ++it)
+    it.Set(static_cast<float>(it.GetIndex()[0] + it.GetIndex()[1] + it.GetIndex()[2]));
+  WriteImage<ImageTypeFloat3D>(image, fileName);
+  return fileName;
+}
+
+MaskWindow::MaskWindow() : dir((makeUserFolders(), "drawing")) {
+  norvid::setMessageBoxResponder([this](QMessageBox& box) { boxes << box.text(); });
+  window.resize(1200, 900);
+}
+
+MaskWindow::~MaskWindow() {
+  norvid::setMessageBoxResponder({});
+}
+
+void MaskWindow::load(const std::string& name, const std::array<unsigned, 3>& size,
+                      const std::array<double, 3>& spacing, const std::array<double, 3>& origin) {
+  window.LoadSlicerImages(writeNifti(dir / name, size, spacing, origin), false);
+}
+
+float MaskWindow::at(int x, int y, int z) {
+  return mask()->GetScalarComponentAsFloat(x, y, z, 0);
+}
+
+void MaskWindow::put(int x, int y, int z, float value) {
+  mask()->SetScalarComponentFromFloat(x, y, z, 0, value);
+  mask()->Modified();
+}
+
+std::vector<float> MaskWindow::values() {
+  auto* p = static_cast<float*>(mask()->GetScalarPointer());
+  return std::vector<float>(p, p + mask()->GetNumberOfPoints());
+}
+
+std::set<Voxel> MaskWindow::labelled() {
+  std::set<Voxel> out;
+  int d[3];
+  mask()->GetDimensions(d);
+  for (int z = 0; z < d[2]; ++z)
+    for (int y = 0; y < d[1]; ++y)
+      for (int x = 0; x < d[0]; ++x)
+        if (at(x, y, z) != 0)
+          out.insert({x, y, z});
+  return out;
+}
+
+}  // namespace drawingtest
