@@ -53,6 +53,9 @@ int orientationCode(const ImageTypeFloat3D::DirectionType& direction) {
 ImageTypeFloat3D::Pointer orientForDisplay(ImageTypeFloat3D::Pointer image) {
   if (!image)
     return nullptr;
+  // Already in the display frame: re-orienting would only copy the voxels.
+  if (image->GetDirection().GetVnlMatrix().is_identity())
+    return image;
   return ChangeImageDirectionToIdentity(orientToRAI(image));
 }
 

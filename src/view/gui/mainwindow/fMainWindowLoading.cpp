@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <future>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -139,6 +141,55 @@ bool readMask(W*, const std::string&, long) {
   return false;
 }
 
+// Files of one openImages call are read on worker threads while the GUI thread loads them one after the
+// other; a load takes its file's image from here instead of reading it again. Only the reading runs there:
+// the checks, the managers and every widget stay on the GUI thread.
+using PrefetchKey = std::pair<const void*, std::string>;
+std::map<PrefetchKey, std::shared_future<ImageTypeFloat3D::Pointer>> prefetchedImages;
+
+void prefetchImage(const void* window, const std::string& path) {
+  if (!norvid::fileExists(path) || IsDicomFile(path))
+    return;
+  const std::string extension = norvid::getFilenameExtension(path, false);
+  if (extension != ".nii" && extension != ".nii.gz")
+    return;
+  try {
+    if (norvid::ImageInfo(path).getImageDimensions() != 3)
+      return;
+  } catch (const std::exception&) {
+    return;  // the load itself reports it
+  }
+  prefetchedImages[{window, path}] = std::async(std::launch::async, [path]() {
+                                       return ReadImage<ImageTypeFloat3D>(path, kReadExtensions, ",");
+                                     }).share();
+}
+
+// The prefetched image of the file, or a fresh read.
+ImageTypeFloat3D::Pointer readVolume(const void* window, const std::string& path) {
+  auto found = prefetchedImages.find({window, path});
+  if (found == prefetchedImages.end())
+    return ReadImage<ImageTypeFloat3D>(path, kReadExtensions, ",");
+  std::shared_future<ImageTypeFloat3D::Pointer> pending = found->second;
+  prefetchedImages.erase(found);
+  try {
+    return pending.get();
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+// Drops what a call read but did not load (duplicates, refused files), waiting for the readers.
+void dropPrefetched(const void* window) {
+  for (auto it = prefetchedImages.begin(); it != prefetchedImages.end();) {
+    if (it->first.first == window) {
+      it->second.wait();
+      it = prefetchedImages.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 // Debug switch for timing start-up: with QUILLON_REPORT_FIRST_FRAME set, one line goes to standard error
 // once each of the three views has rendered after the command-line images were loaded.
 struct FirstFrameWatch {
@@ -183,6 +234,10 @@ void fMainWindow::openImages(QStringList files, bool callingFromCmd) {
   for (const QString& file : files)
     paths.push_back(norvid::normalizePath(file.toStdString()));
   const int fileCount = static_cast<int>(paths.size());
+  if (paths.size() > 1) {
+    for (const std::string& path : paths)
+      prefetchImage(this, path);
+  }
 
   // A DICOM series is loaded once per call however many of its files were chosen.
   std::set<std::string> dicomFolders;
@@ -244,6 +299,7 @@ void fMainWindow::openImages(QStringList files, bool callingFromCmd) {
     else
       LoadSlicerImages(path, true);
   }
+  dropPrefetched(this);
   updateProgress(0, "Loading complete", 100);
 }
 
@@ -331,7 +387,7 @@ bool fMainWindow::loadImageFile(const std::string& fileName, bool skipDuplicates
       modality = QUILLON::PERFUSION;
     } else {
       manager->SetOrigin(info->getImageOrigins());
-      ImageTypeFloat3D::Pointer image = ReadImage<ImageTypeFloat3D>(loadName, kReadExtensions, ",");
+      ImageTypeFloat3D::Pointer image = readVolume(this, loadName);
       if (!image)
         throw std::runtime_error("the image data could not be read");
       recordSourceFrame(*frame, image.GetPointer());

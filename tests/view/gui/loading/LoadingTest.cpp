@@ -4,6 +4,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QtTest/QTest>
 #include <QSlider>
 #include <filesystem>
 #include <fstream>
@@ -237,4 +242,54 @@ TEST_F(LoadingTest, PresetByFileName) {
   window().openImages({QString::fromStdString(loading::writeNifti(path("length.nii.gz")))});
   ASSERT_EQ(window().m_slicerManagers.size(), 1u);
   EXPECT_EQ(window().m_slicerManagers[0]->GetPreset(), 3);
+}
+
+namespace {
+
+void drop(fMainWindow& window, const QList<QUrl>& urls) {
+  QMimeData data;
+  data.setUrls(urls);
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &event);
+}
+
+}  // namespace
+
+TEST_F(LoadingTest, DroppedFilesLoadAndUrlsThatAreNoLocalFilesAreIgnored) {
+  const std::string a = loading::writeNifti(path("a.nii.gz"));
+  const std::string b = loading::writeNifti(path("b.nii.gz"));
+  const std::string c = loading::writeNifti(path("c.nii.gz"));
+  loading::RecordedBoxes boxes;
+  drop(window(), {QUrl("https://example.org/a.nii.gz"), QUrl::fromLocalFile(QString::fromStdString(path("gone.nii")))});
+  EXPECT_TRUE(window().m_slicerManagers.empty());
+  EXPECT_TRUE(boxes.texts.isEmpty());
+
+  drop(window(), {QUrl::fromLocalFile(QString::fromStdString(a))});
+  ASSERT_EQ(window().m_slicerManagers.size(), 1u);
+  // Two files while an image is loaded: both load without a question.
+  drop(window(), {QUrl::fromLocalFile(QString::fromStdString(b)), QUrl::fromLocalFile(QString::fromStdString(c))});
+  EXPECT_EQ(window().m_slicerManagers.size(), 3u);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(LoadingTest, ShownWindowDrawsTheSelectedImageInItsViews) {
+  Geometry g;
+  g.size = {40, 40, 20};
+  window().openImages({QString::fromStdString(loading::writeNifti(path("t1.nii.gz"), g))});
+  ASSERT_EQ(window().m_slicerManagers.size(), 1u);
+  window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+  window().m_slicerManagers[0]->Render();
+  QApplication::processEvents();
+  for (QVTKOpenGLNativeWidget* view : {window().m_axialView, window().m_coronalView, window().m_sagittalView}) {
+    const QImage frame = view->grabFramebuffer();
+    ASSERT_FALSE(frame.isNull());
+    int bright = 0;
+    for (int y = 0; y < frame.height(); y += 2)
+      for (int x = 0; x < frame.width(); x += 2)
+        bright += qGray(frame.pixel(x, y)) > 60;
+    EXPECT_GT(bright, 50) << "a view shows no image";
+  }
 }
