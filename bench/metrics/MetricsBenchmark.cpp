@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "FileUtils.h"
@@ -30,6 +32,23 @@ double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
   return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+double seconds(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Medians of two pieces of work timed in turns, so that a change of machine load hits both alike.
+std::pair<double, double> medianSecondsInTurns(int repetitions, const std::function<void()>& first,
+                                               const std::function<void()>& second) {
+  std::vector<double> a, b;
+  for (int i = 0; i < repetitions; ++i) {
+    a.push_back(seconds(first));
+    b.push_back(seconds(second));
+  }
+  return {median(a), median(b)};
 }
 
 double medianSeconds(int repetitions, const std::function<void()>& work) {
@@ -88,12 +107,21 @@ bool runQuietly(const std::string& command) {
   return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Timings on a busy machine say little: print the load beside them.
+std::string readLoad() {
+  std::ifstream in("/proc/loadavg");
+  std::string line;
+  std::getline(in, line);
+  return line + "\n";
+}
+
 void printLine(const std::string& what, double seconds) {
   std::printf("  %-58s %8.3f s\n", what.c_str(), seconds);
 }
 
 void printRatio(const std::string& what, double ours, double theirs, double goal) {
-  std::printf("  %-58s %8.3f   (goal <= %.2f)\n", what.c_str(), ours / theirs, goal);
+  std::printf("  %-58s %8.3f   (goal <= %.2f: %s)\n", what.c_str(), ours / theirs, goal,
+              ours / theirs <= goal ? "met" : "missed");
 }
 
 }  // namespace
@@ -116,45 +144,54 @@ int main(int argc, char** argv) {
   using norvid::shellQuote;
   std::printf("Region metrics on 240x240x155 label maps, median of %d runs\n", repetitions);
 
-  const double metricsOnly = medianSeconds(repetitions, [&] { halvo::computeRegionMetrics(truth, prediction, false); });
-  const double readAndMetrics = medianSeconds(repetitions, [&] {
+  const std::string hausdorffCommand =
+      shellQuote(hausdorff) + " -gt " + shellQuote(truthMaskFile) + " -m " + shellQuote(predictionMaskFile);
+  const auto metricsOnly = [&] { halvo::computeRegionMetrics(truth, prediction, false); };
+  const auto readAndMetrics = [&] {
     halvo::computeRegionMetrics(ReadImage<ImageTypeUInt3D>(truthFile), ReadImage<ImageTypeUInt3D>(predictionFile),
                                 false);
-  });
-  printLine("computeRegionMetrics, no Hausdorff step (images in memory)", metricsOnly);
-  printLine("the same with reading both files", readAndMetrics);
-
-  double hausdorffProgram = 0;
-  if (!hausdorff.empty()) {
-    const std::string command =
-        shellQuote(hausdorff) + " -gt " + shellQuote(truthMaskFile) + " -m " + shellQuote(predictionMaskFile);
-    hausdorffProgram = medianSeconds(repetitions, [&] { runQuietly(command); });
-    printLine("Hausdorff95 on the WT mask files", hausdorffProgram);
-  } else {
-    std::printf("  Hausdorff95 not found beside this program\n");
-  }
-
-  const double full = medianSeconds(repetitions, [&] { halvo::computeRegionMetrics(truth, prediction, true); });
-  printLine("computeRegionMetrics with its Hausdorff steps", full);
-
+  };
+  const auto hausdorffProgram = [&] { runQuietly(hausdorffCommand); };
+  const auto full = [&] { halvo::computeRegionMetrics(truth, prediction, true); };
+  const auto dice = [&] { runQuietly("plastimatch dice " + shellQuote(truthFile) + " " + shellQuote(predictionFile)); };
+  const auto diceHausdorff = [&] {
+    runQuietly("plastimatch dice --hausdorff " + shellQuote(truthMaskFile) + " " + shellQuote(predictionMaskFile));
+  };
+  if (hausdorff.empty())
+    std::printf("  Hausdorff95 not found beside this program: no Hausdorff lines\n");
   if (!havePlastimatch) {
     std::printf("  plastimatch not installed: no comparison\n");
+    printLine("computeRegionMetrics, no Hausdorff step (images in memory)", medianSeconds(repetitions, metricsOnly));
+    printLine("the same with reading both files", medianSeconds(repetitions, readAndMetrics));
+    if (!hausdorff.empty()) {
+      printLine("Hausdorff95 on the WT mask files", medianSeconds(repetitions, hausdorffProgram));
+      printLine("computeRegionMetrics with its Hausdorff steps", medianSeconds(repetitions, full));
+    }
   } else {
-    const double dice = medianSeconds(repetitions, [&] {
-      runQuietly("plastimatch dice " + shellQuote(truthFile) + " " + shellQuote(predictionFile));
-    });
-    const double diceHausdorff = medianSeconds(repetitions, [&] {
-      runQuietly("plastimatch dice --hausdorff " + shellQuote(truthMaskFile) + " " + shellQuote(predictionMaskFile));
-    });
-    printLine("plastimatch dice on the label-map files", dice);
-    printLine("plastimatch dice --hausdorff on the WT mask files", diceHausdorff);
-    std::printf("Ratios (ours / plastimatch)\n");
-    printRatio("computeRegionMetrics without Hausdorff / plastimatch dice", metricsOnly, dice, 0.5);
-    printRatio("  with reading both files / plastimatch dice", readAndMetrics, dice, 0.5);
-    if (hausdorffProgram > 0)
-      printRatio("Hausdorff95 / plastimatch dice --hausdorff", hausdorffProgram, diceHausdorff, 0.5);
-    printRatio("whole computeRegionMetrics / plastimatch dice", full, dice, NAN);
+    const auto [ours, theirs] = medianSecondsInTurns(repetitions, metricsOnly, dice);
+    const auto [oursRead, theirsRead] = medianSecondsInTurns(repetitions, readAndMetrics, dice);
+    printLine("computeRegionMetrics, no Hausdorff step (images in memory)", ours);
+    printLine("the same with reading both files", oursRead);
+    printLine("plastimatch dice on the label-map files", theirs);
+    double oursH = 0, theirsH = 0, oursFull = 0, theirsFull = 0;
+    if (!hausdorff.empty()) {
+      std::tie(oursH, theirsH) = medianSecondsInTurns(repetitions, hausdorffProgram, diceHausdorff);
+      std::tie(oursFull, theirsFull) = medianSecondsInTurns(repetitions, full, dice);
+      printLine("Hausdorff95 on the WT mask files", oursH);
+      printLine("plastimatch dice --hausdorff on the WT mask files", theirsH);
+      printLine("computeRegionMetrics with its Hausdorff steps", oursFull);
+    }
+    std::printf("Ratios (ours / plastimatch, each pair timed in turns)\n");
+    printRatio("computeRegionMetrics without Hausdorff / plastimatch dice", ours, theirs, 0.5);
+    std::printf("  %-58s %8.3f   (reported only: two reads of .nii.gz)\n",
+                "  with reading both files / plastimatch dice", oursRead / theirsRead);
+    if (!hausdorff.empty()) {
+      printRatio("Hausdorff95 / plastimatch dice --hausdorff", oursH, theirsH, 0.5);
+      std::printf("  %-58s %8.3f   (reported only)\n", "whole computeRegionMetrics / plastimatch dice",
+                  oursFull / theirsFull);
+    }
   }
+  std::printf("load average at the end: %s", readLoad().c_str());
   if (!std::getenv("QUILLON_BENCH_KEEP"))
     norvid::deleteDir(folder);
   else

@@ -15,16 +15,13 @@ namespace {
 
 using SurfaceImage = itk::Image<unsigned char, 3>;
 using DistanceImage = itk::Image<double, 3>;
-using Offset = std::array<std::int64_t, 3>;
+using Offset = VoxelIndex;
+using Voxels = Surface;
 
-struct Voxels {
-  std::vector<Offset> points;  // buffer coordinates (x, y, z)
-  Offset low{0, 0, 0};
-  Offset high{-1, -1, -1};
-};
+}  // namespace
 
 // Foreground voxels with a background (or outside) face neighbour, and their bounding box.
-Voxels surfaceVoxels(const MaskImage* mask) {
+Surface surfaceOf(const MaskImage* mask) {
   const auto size = mask->GetBufferedRegion().GetSize();
   const std::int64_t nx = size[0], ny = size[1], nz = size[2];
   const std::int64_t sy = nx, sz = nx * ny;
@@ -54,6 +51,8 @@ Voxels surfaceVoxels(const MaskImage* mask) {
   }
   return voxels;
 }
+
+namespace {
 
 // Value at 1-based position ceil(0.95 n) of the sorted distances (integer arithmetic: no rounding slips).
 double percentile95(std::vector<double>& distances) {
@@ -124,8 +123,10 @@ bool sameGrid(const MaskImage* first, const MaskImage* second) {
 }
 
 double hausdorff95(const MaskImage* first, const MaskImage* second) {
-  const Voxels a = surfaceVoxels(first);
-  const Voxels b = surfaceVoxels(second);
+  return hausdorff95(surfaceOf(first), surfaceOf(second), first->GetSpacing());
+}
+
+double hausdorff95(const Surface& a, const Surface& b, const MaskImage::SpacingType& spacing) {
   if (a.points.empty() || b.points.empty())
     return std::numeric_limits<double>::quiet_NaN();
   Offset low, high;
@@ -133,8 +134,8 @@ double hausdorff95(const MaskImage* first, const MaskImage* second) {
     low[d] = std::min(a.low[d], b.low[d]);
     high[d] = std::max(a.high[d], b.high[d]);
   }
-  std::vector<double> ab = directedDistances(a, b, low, high, first->GetSpacing());
-  std::vector<double> ba = directedDistances(b, a, low, high, first->GetSpacing());
+  std::vector<double> ab = directedDistances(a, b, low, high, spacing);
+  std::vector<double> ba = directedDistances(b, a, low, high, spacing);
   return std::max(percentile95(ab), percentile95(ba));
 }
 

@@ -8,11 +8,26 @@
 // is the larger of the two directed values.
 #include <itkImage.h>
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 namespace hausdorff {
 
 using MaskImage = itk::Image<unsigned int, 3>;
+using VoxelIndex = std::array<std::int64_t, 3>;
 
-// Not a number when either mask has no foreground voxel. The grids must match (see sameGrid).
+// The surface voxels of one mask (buffer coordinates x, y, z) and their bounding box.
+struct Surface {
+  std::vector<VoxelIndex> points;
+  VoxelIndex low{0, 0, 0};
+  VoxelIndex high{-1, -1, -1};
+};
+
+Surface surfaceOf(const MaskImage* mask);
+
+// Not a number when either surface is empty. Both come from masks on one grid (see sameGrid).
+double hausdorff95(const Surface& first, const Surface& second, const MaskImage::SpacingType& spacing);
 double hausdorff95(const MaskImage* first, const MaskImage* second);
 
 // Same size, spacing, origin and direction, each within a small tolerance.

@@ -21,6 +21,7 @@ const char* const usage = "Usage: Hausdorff95 -gt <ground-truth mask> -m <mask>\
 
 struct MaskRead {
   hausdorff::MaskImage::Pointer image;
+  hausdorff::Surface surface;
   std::string error;  // the message when image is null
 };
 
@@ -39,6 +40,7 @@ MaskRead readMask(const std::string& path) {
   try {
     reader->Update();
     read.image = reader->GetOutput();
+    read.surface = hausdorff::surfaceOf(read.image);
   } catch (const itk::ExceptionObject& error) {
     read.error = "Hausdorff95: the file '" + path + "' cannot be read: " + error.GetDescription() + "\n";
   }
@@ -74,7 +76,7 @@ int main(int argc, char** argv) {
     std::cerr << "Hausdorff95: both -gt and -m need a file.\n" << usage;
     return 1;
   }
-  // Decompressing the two files is most of the run: read them side by side.
+  // Decompressing the two files is most of the run: read them (and find their surfaces) side by side.
   MaskRead truthRead;
   std::thread truthReader([&] { truthRead = readMask(truthPath); });
   const MaskRead maskRead = readMask(maskPath);
@@ -92,6 +94,6 @@ int main(int argc, char** argv) {
               << "' do not share one voxel grid (size, spacing, origin and direction).\n";
     return 1;
   }
-  std::cout << numberText(hausdorff::hausdorff95(truth, mask)) << "\n";
+  std::cout << numberText(hausdorff::hausdorff95(truthRead.surface, maskRead.surface, truth->GetSpacing())) << "\n";
   return 0;
 }
