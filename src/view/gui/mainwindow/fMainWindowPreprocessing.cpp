@@ -92,9 +92,8 @@ void runOnSelectedImage(fMainWindow& window, const RunTexts& texts, const Algori
       window.updateProgress(80, "Saving file");
       written = WriteImage<ImageTypeFloat3D>(inSourceFrame(result, source), outputFile);
     }
-  } catch (const std::exception&) {
-    result = nullptr;
   } catch (...) {
+    // The imaging library's exceptions, memory exhaustion: a run without result.
     result = nullptr;
   }
   if (!result) {

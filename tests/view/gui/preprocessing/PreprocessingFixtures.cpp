@@ -98,7 +98,8 @@ WindowFixture::WindowFixture() {
   m_window = std::make_unique<fMainWindow>();
   m_window->resize(1200, 900);
   m_window->show();
-  QTest::qWaitForWindowExposed(m_window.get());
+  // Rendering needs the window on the screen; a slow display only makes the first load wait.
+  static_cast<void>(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
 WindowFixture::~WindowFixture() {
