@@ -17,6 +17,25 @@ InteractorStyleNavigator::~InteractorStyleNavigator() {
   SetCurrentRenderer(nullptr);
 }
 
+void InteractorStyleNavigator::GetWindowLevelStartPosition(int& x, int& y) {
+  x = m_WindowLevelStartPosition[0];
+  y = m_WindowLevelStartPosition[1];
+}
+
+void InteractorStyleNavigator::GetWindowLevelStartPosition(int out[2]) {
+  GetWindowLevelStartPosition(out[0], out[1]);
+}
+
+void InteractorStyleNavigator::GetWindowLevelCurrentPosition(int& x, int& y) {
+  x = m_WindowLevelCurrentPosition[0];
+  y = m_WindowLevelCurrentPosition[1];
+}
+
+void InteractorStyleNavigator::GetWindowLevelCurrentPosition(int out[2]) {
+  GetWindowLevelCurrentPosition(out[0], out[1]);
+}
+
+// Which view draws is decided by the views' Draw flags, not by the position.
 void InteractorStyleNavigator::FindDrawingRenderer(int, int) {
   SetCurrentRenderer(nullptr);
   if (!Interactor || !Interactor->GetRenderWindow())
@@ -90,7 +109,7 @@ void InteractorStyleNavigator::OnLeftButtonDown() {
 void InteractorStyleNavigator::OnLeftButtonUp() {
   if (State == VTKIS_PAN) {
     EndPan();
-    if (Interactor)
+    if (Interactor && Interactor->GetRenderWindow())
       Interactor->GetRenderWindow()->SetCurrentCursor(VTK_CURSOR_DEFAULT);
     ReleaseFocus();
   } else if (State == STATE_PICK) {
@@ -225,6 +244,8 @@ void InteractorStyleNavigator::Dolly() {
     return;
   const double dy = Interactor->GetEventPosition()[1] - Interactor->GetLastEventPosition()[1];
   const double centreY = CurrentRenderer->GetCenter()[1];
+  if (centreY <= 0)
+    return;
   Dolly(std::pow(1.1, dy * MotionFactor / centreY));
 }
 

@@ -13,6 +13,7 @@ class InteractorStyleNavigator : public vtkInteractorStyle {
   void OnMouseMove() override;
   void OnLeftButtonDown() override;
   void OnLeftButtonUp() override;
+  // A double click arrives as its own event; as a press it makes the click count reach 2.
   void OnLeftButtonDoubleClick() override { OnLeftButtonDown(); }
   void OnMiddleButtonDown() override {}
   void OnMiddleButtonUp() override {}
@@ -26,8 +27,13 @@ class InteractorStyleNavigator : public vtkInteractorStyle {
   void Pan() override;
   void Dolly() override;
 
+  // Event positions (display pixels) where the window-level drag began and where it is now.
   virtual int* GetWindowLevelStartPosition() { return m_WindowLevelStartPosition; }
+  virtual void GetWindowLevelStartPosition(int& x, int& y);
+  virtual void GetWindowLevelStartPosition(int out[2]);
   virtual int* GetWindowLevelCurrentPosition() { return m_WindowLevelCurrentPosition; }
+  virtual void GetWindowLevelCurrentPosition(int& x, int& y);
+  virtual void GetWindowLevelCurrentPosition(int out[2]);
   virtual void WindowLevel();
   virtual void Pick();
   virtual void StartWindowLevel();
@@ -38,6 +44,7 @@ class InteractorStyleNavigator : public vtkInteractorStyle {
   virtual void Dolly(double factor);
 
   double MotionFactor = 10.0;
+  // Left presses counted for the double-click test; the commands read it and set it back to 0.
   int NumberOfClicks = 0;
   int PreviousPosition[2] = {0, 0};
   int ResetPixelDistance = 5;

@@ -1,5 +1,6 @@
 #include "SlicerManagerCommand.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <vtkCamera.h>
@@ -9,8 +10,10 @@
 #include <vtkRenderer.h>
 
 #include "InteractorStyleNavigator.h"
+#include "MaskLabelVisibility.h"
 #include "Slicer.h"
 #include "SlicerManager.h"
+#include "ViewDrawing.h"
 #include "ViewerHost.h"
 #include "WindowLevelPresets.h"
 
@@ -49,6 +52,7 @@ void SlicerManagerCommand::Execute(vtkObject* caller, unsigned long event, void*
     m_MainWindow = g_FallbackHost;
   if (!m_MainWindow)
     return;
+  ShareHostLabelVisibility();
   const int x = interactor->GetEventPosition()[0];
   const int y = interactor->GetEventPosition()[1];
   const bool control = interactor->GetControlKey() != 0;
@@ -292,7 +296,19 @@ void SlicerManagerCommand::Zoom(vtkRenderWindowInteractor* interactor, double fa
   renderer->ResetCameraClippingRange();
 }
 
-void SlicerManagerCommand::DrawAtPosition(int, double, double) {}
+void SlicerManagerCommand::DrawAtPosition(int slicer, double x, double y) {
+  if (slicer < 0 || slicer >= m_SlicerManager->GetNumberOfSlicers())
+    return;
+  drawing::drawAtDisplayPosition(m_SlicerManager->GetSlicer(slicer), m_SlicerManager->GetMask(), m_MainWindow,
+                                 drawing::StrokeState{m_Stroke, m_ShapePreview, m_ShapeAnchor}, x, y);
+}
+
+void SlicerManagerCommand::ShareHostLabelVisibility() {
+  MaskLabelVisibility* shared = m_MainWindow->GetMaskLabelVisibility();
+  if (shared && m_SlicerManager->GetNumberOfSlicers() > 0 &&
+      m_SlicerManager->GetSlicer(0)->GetMaskLabelVisibility() != shared)
+    m_SlicerManager->SetMaskLabelVisibility(shared);
+}
 
 void SlicerManagerCommand::StepSlice(int slicer, int step) {
   Slicer* view = m_SlicerManager->GetSlicer(slicer);
@@ -301,7 +317,14 @@ void SlicerManagerCommand::StepSlice(int slicer, int step) {
   view->GetInputOrigin(origin);
   view->GetInputSpacing(spacing);
   const int o = view->GetSliceOrientation();
-  p[o] = (view->GetSlice() + step) * spacing[o] + origin[o];
+  const int slice = view->GetSlice() + step;
+  // Past the first or last slice the step is refused before the cursor moves: a cursor set outside the
+  // image would be refused by the manager too, but would stay there, pinned to the slab's corner.
+  int extent[6];
+  view->GetInputWholeExtent(extent);
+  if (slice < extent[2 * o] || slice > extent[2 * o + 1])
+    return;
+  p[o] = slice * spacing[o] + origin[o];
   view->SetCurrentPosition(p[0], p[1], p[2]);
   m_SlicerManager->Picked();
   m_SlicerManager->UpdateViews(slicer);

@@ -29,7 +29,8 @@ class SlicerManagerCommand : public vtkCommand {
   // Display position to cursor (voxel centre) on view `slicer`.
   void MoveCursor(int slicer, double x, double y);
   void Zoom(vtkRenderWindowInteractor* interactor, double factor);
-  // Painting into the label mask belongs to the drawing tools; until they are wired a pick draws nothing.
+  // Paints with the main window's tool, label and brush size at a display position of view `slicer`; the
+  // records go to m_Stroke (and m_ShapePreview for shapes) until the pick ends.
   void DrawAtPosition(int slicer, double x, double y);
   // Moves the cursor of view `slicer` one slice forward (+1) or back (-1).
   void StepSlice(int slicer, int step);
@@ -51,6 +52,8 @@ class SlicerManagerCommand : public vtkCommand {
  private:
   void HandleKey(int n, const std::string& key, bool control, bool shift, bool alt);
   void WindowLevelDrag(vtkRenderWindowInteractor* interactor, void* style);
+  // Label isolation is window-wide: the manager's views use the main window's shown-label set.
+  void ShareHostLabelVisibility();
 
   SlicerManager* m_SlicerManager = nullptr;
   int m_SlicerNumber = -1;

@@ -24,9 +24,11 @@ class ViewerHost {
   virtual void SetOpacity() = 0;
   virtual void SetImageInfoIntensityValue(double value) = 0;
   virtual void SetImageInfoZSlicePosition(int slice) = 0;
-  virtual void OnSliderMovedInComparisonMode(int slice) = 0;
+  // Only the comparison views call it; a host without comparison mode ignores it.
+  virtual void OnSliderMovedInComparisonMode(int /*slice*/) {}
   virtual void SetWindowLevel(double window, double level) = 0;
 
-  // The application's active window as a host, or null.
+  // The application's active window as a host, or null. The commands look it up at every event, so the
+  // window must have been activated (Xvfb has no window manager to do it).
   static ViewerHost* FindActive();
 };
