@@ -31,8 +31,6 @@
 #include "fHistoMatcher.h"
 #include "fMainWindowForm.h"
 #include "fRegistrationDialog.h"
-#include "MaskLabelVisibility.h"
-#include "ViewerHost.h"
 #include "ImageTypes.h"
 #include "PointVal.h"
 #include <QVariantList>
@@ -52,7 +50,7 @@ class SlicerManager;
 class Slicer;
 class Landmarks;
 
-class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHost {
+class fMainWindow : public QMainWindow, private Ui::fMainWindow {
   Q_OBJECT
 
  public:
@@ -154,15 +152,6 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
   QTabWidget* toolTabs() const { return m_toolTabs; }
   QStatusBar* statusBarWidget() const { return m_statusBar; }
 
-  // What the view commands read of the window (fMainWindowViewerHost.cpp); the slots they call are the
-  // window's own slots of the same names.
-  int GetDrawingMode() const override;
-  int GetToolTabIndex() const override;
-  int GetDrawingLabel() const override;
-  int GetBrushSize() const override;
-  MaskLabelVisibility* GetMaskLabelVisibility() override;
-  MaskLabelVisibility m_maskLabelVisibility;  // the mask labels every view shows
-
  signals:
   void SelectedImageHasChanged(SlicerManager*);
   void LandmarksFocused(bool bFocused);
@@ -195,11 +184,15 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
   void UpdateActionQ(QVariantList points);
   void SetOpacity();
   void LoadDrawing();
+  void readMaskFile(std::string maskFileName);
   void CallLabelValuesChange(const std::string oldValues, const std::string newValues);
 
   // Saving.
   void SaveImage();
+  void SaveImage_withFile(int indexOfInputImageToWrite, QString saveFileName);
   void SaveDrawing();
+  // A two-dimensional file as a one-slice volume in the temporary folder; empty when it cannot be read.
+  std::string ConversionFrom2Dto3D(std::string fileName);
 
   // Outside programs.
   void Registration(std::string fixedFileName, std::vector<std::string> inputFileNames,
