@@ -31,6 +31,8 @@
 #include "fHistoMatcher.h"
 #include "fMainWindowForm.h"
 #include "fRegistrationDialog.h"
+#include "MaskLabelVisibility.h"
+#include "ViewerHost.h"
 #include "ImageTypes.h"
 #include "PointVal.h"
 #include <QVariantList>
@@ -50,7 +52,7 @@ class SlicerManager;
 class Slicer;
 class Landmarks;
 
-class fMainWindow : public QMainWindow, private Ui::fMainWindow {
+class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHost {
   Q_OBJECT
 
  public:
@@ -151,6 +153,15 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow {
   // Read by the view commands and the menu code.
   QTabWidget* toolTabs() const { return m_toolTabs; }
   QStatusBar* statusBarWidget() const { return m_statusBar; }
+
+  // What the view commands read of the window (fMainWindowViewerHost.cpp); the slots they call are the
+  // window's own slots of the same names.
+  int GetDrawingMode() const override;
+  int GetToolTabIndex() const override;
+  int GetDrawingLabel() const override;
+  int GetBrushSize() const override;
+  MaskLabelVisibility* GetMaskLabelVisibility() override;
+  MaskLabelVisibility m_maskLabelVisibility;  // the mask labels every view shows
 
  signals:
   void SelectedImageHasChanged(SlicerManager*);
