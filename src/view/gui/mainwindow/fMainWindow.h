@@ -269,6 +269,21 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
 
   // Comparison mode.
   void EnableComparisonMode(bool on);
+  void OnSliderMovedInComparisonMode(int value);
+
+ public:
+  // With exactly two or three images loaded, that many comparison views; otherwise none.
+  std::vector<vtkSmartPointer<Slicer>> GetComparisonViewers();
+  // The three comparison views, made by the first switch-on and kept with the window.
+  std::vector<vtkSmartPointer<Slicer>> m_comparisonViewers;
+
+ private:
+  void enterComparisonMode();
+  // `showImages` shows the images again at once; a load or close in progress does that itself.
+  void leaveComparisonMode(bool showImages);
+  QObject* m_comparisonWatch = nullptr;  // parent of the connections that end the mode when images change
+
+ public slots:
 
   // In-process preprocessing.
   void ImageDenoising();

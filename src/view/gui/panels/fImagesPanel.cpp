@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include "ImageModality.h"
 #include "QTablePushButton.h"
@@ -68,6 +69,11 @@ void fImagesPanel::addImageRow(QString identifier, std::string fileName, int row
 
 void fImagesPanel::clickComparisonButton() {
   m_comparisonButton->click();
+}
+
+void fImagesPanel::setComparisonModeChecked(bool checked) {
+  const QSignalBlocker block(m_comparisonButton);
+  m_comparisonButton->setChecked(checked);
 }
 
 QTableWidgetItem* fImagesPanel::getSelectedImage() {

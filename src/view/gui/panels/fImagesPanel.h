@@ -23,6 +23,8 @@ class fImagesPanel : public QWidget, public Ui::fImagesPanel {
                    fMainWindow* mainWindow);
   // Clicks "Comparison Mode", which toggles it.
   void clickComparisonButton();
+  // Sets the "Comparison Mode" toggle without reporting it: the window's mode changed, not the user's choice.
+  void setComparisonModeChecked(bool checked);
   // First selected item of the images table, or null.
   QTableWidgetItem* getSelectedImage();
   // "Name" item of the last row whose overlay choice is checked; null when none is, or when a row
