@@ -100,6 +100,39 @@ std::string writeShortNifti(const std::string& fileName, const Geometry& g) {
   return fileName;
 }
 
+std::string writeSeriesNifti(const std::string& fileName, const Geometry& g, unsigned timePoints) {
+  using Series = itk::Image<float, 4>;
+  auto series = Series::New();
+  Series::RegionType region;
+  region.SetSize({{g.size[0], g.size[1], g.size[2], timePoints}});
+  series->SetRegions(region);
+  Series::SpacingType spacing;
+  Series::PointType origin;
+  Series::DirectionType direction;
+  direction.SetIdentity();
+  for (unsigned i = 0; i < 3; ++i) {
+    spacing[i] = g.spacing[i];
+    origin[i] = g.origin[i];
+    for (unsigned j = 0; j < 3; ++j)
+      direction[i][j] = g.direction[3 * i + j];
+  }
+  spacing[3] = 2.0;
+  origin[3] = 0.0;
+  series->SetSpacing(spacing);
+  series->SetOrigin(origin);
+  series->SetDirection(direction);
+  series->Allocate();
+  for (itk::ImageRegionIteratorWithIndex<Series> it(series, region); !it.IsAtEnd(); ++it) {
+    const auto index = it.GetIndex();
+    it.Set(static_cast<float>(codeOf(index[0], index[1], index[2]) + 1000 * index[3]));
+  }
+  auto writer = itk::ImageFileWriter<Series>::New();
+  writer->SetFileName(fileName);
+  writer->SetInput(series);
+  writer->Update();
+  return fileName;
+}
+
 std::string writeDicomSeries(const std::string& folder, const Geometry& g) {
   using Slice = itk::Image<short, 2>;
   testsupport::makeDirs(folder);

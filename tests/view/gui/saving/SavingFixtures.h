@@ -36,6 +36,9 @@ const Geometry& obliqueGeometry();
 itk::Image<short, 3>::Pointer makeShortImage(const Geometry& geometry, bool empty = false);
 // An int16 NIfTI file with codeOf values.
 std::string writeShortNifti(const std::string& fileName, const Geometry& geometry);
+// A 4-D float NIfTI file: `timePoints` volumes with the geometry's spatial frame, volume t holding
+// codeOf + 1000 * t.
+std::string writeSeriesNifti(const std::string& fileName, const Geometry& geometry, unsigned timePoints);
 // One int16 DICOM file per slice with the geometry; returns the folder.
 std::string writeDicomSeries(const std::string& folder, const Geometry& geometry);
 

@@ -147,6 +147,28 @@ TEST_F(SavingTest, MaskOfADicomSeriesWithATurnedDirectionComesBackOnTheSameVoxel
   EXPECT_EQ(w.maskVoxels(), drawn);
 }
 
+TEST_F(SavingTest, TimeSeriesVolumeAndMaskGoBackIntoTheSeriesSpatialFrame) {
+  const Geometry& geometry = saving::permutedGeometry();
+  const std::string series = saving::writeSeriesNifti(w.path("perfusion.nii.gz"), geometry, 3);
+  w.load({series});
+  ASSERT_EQ(w.window().m_slicerManagers.size(), 1u) << w.boxTexts.join("\n").toStdString();
+  // The first volume of the series, as a 3-D file would hold it.
+  const std::string reference = saving::writeShortNifti(w.path("volume0.nii.gz"), geometry);
+  ImageTypeFloat3D::Pointer volume0 = ReadImage<ImageTypeFloat3D>(reference);
+
+  const std::string saved = w.path("volume.nii.gz");
+  w.window().SaveImage_withFile(0, QString::fromStdString(saved));
+  ASSERT_TRUE(w.boxTexts.isEmpty()) << w.boxTexts.join("\n").toStdString();
+  saving::expectSameImage(ReadImage<ImageTypeFloat3D>(saved), volume0, "first volume");
+
+  drawByRule(w);
+  const std::string mask = w.path("perfusion_roi.nii.gz");
+  w.chooserAnswer = QString::fromStdString(mask);
+  w.window().SaveDrawing();
+  ASSERT_TRUE(w.boxTexts.isEmpty()) << w.boxTexts.join("\n").toStdString();
+  EXPECT_EQ(voxelsOffRule(ReadImage<ImageTypeFloat3D>(mask), volume0), 0);
+}
+
 TEST_F(SavingTest, NameWithoutExtensionGetsNiftiAndIsReportedAsTyped) {
   loadSource();
   const std::string typed = w.path("plain");
