@@ -1,5 +1,7 @@
 #include "ImageWriting.h"
 
+#include <sys/stat.h>
+
 #include <iostream>
 
 #include <itkCastImageFilter.h>
@@ -24,6 +26,10 @@ bool WriteImage(itk::SmartPointer<TImage> image, const std::string& fileName) {
   copier->SetInput(image);
   copier->Update();
 
+  // What stood at the path before, so that an old file left by a failed write is not taken for the new one.
+  struct stat before {};
+  const bool existedBefore = stat(fileName.c_str(), &before) == 0;
+
   auto writer = itk::ImageFileWriter<TImage>::New();
   writer->SetInput(copier->GetOutput());
   writer->SetFileName(fileName);
@@ -34,7 +40,11 @@ bool WriteImage(itk::SmartPointer<TImage> image, const std::string& fileName) {
     return false;
   }
   // Some formats (NIfTI among them) only print a file they could not create; they do not throw.
-  if (!norvid::fileExists(fileName)) {
+  struct stat after {};
+  const bool regularFile = stat(fileName.c_str(), &after) == 0 && S_ISREG(after.st_mode);
+  const bool touched = !existedBefore || after.st_ino != before.st_ino ||
+                       after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
+  if (!regularFile || !touched) {
     std::cerr << "Error occurred while trying to write the image '" << fileName << "': the file was not created\n";
     return false;
   }

@@ -104,4 +104,14 @@ TEST_F(WriteImageTest, FailuresAreReportedAndReturnFalse) {
   EXPECT_FALSE(testsupport::exists(dir / "a"));
 }
 
+// A folder standing at the path is never reported as a written image.
+TEST_F(WriteImageTest, AFolderAtThePathIsAFailure) {
+  const std::string file = dir / "taken.nii.gz";
+  testsupport::makeDirs(file);
+  bool written = true;
+  const auto got = capture([&] { written = WriteImage(image, file); });
+  EXPECT_FALSE(written);
+  EXPECT_NE(got.err.find("Error occurred while trying to write the image '" + file + "'"), std::string::npos);
+}
+
 }  // namespace
