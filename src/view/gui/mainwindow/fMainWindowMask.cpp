@@ -189,8 +189,3 @@ void fMainWindow::SetOpacity() {
     ChangeMaskOpacity(m_drawingPanel->getLastOpacityValue());
 }
 
-// Mask loading and label-value changes have their own file; these stand in while it is not in the tree.
-#if !__has_include("fMainWindowMaskLoading.cpp")
-void fMainWindow::LoadDrawing() {}
-void fMainWindow::CallLabelValuesChange(const std::string, const std::string) {}
-#endif

@@ -2,12 +2,20 @@
 
 #include <filesystem>
 
+#include <QApplication>
+#include <QTest>
+#include <cmath>
+
 #include <itkImageRegionIteratorWithIndex.h>
 #include <vtkImageData.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
 
 #include "DialogHelpers.h"
 #include "ImageTypes.h"
 #include "ImageWriting.h"
+#include "Slicer.h"
+#include "SlicerManager.h"
 #include "StartupGlobals.h"
 
 namespace drawingtest {
@@ -82,6 +90,34 @@ std::set<Voxel> MaskWindow::labelled() {
         if (at(x, y, z) != 0)
           out.insert({x, y, z});
   return out;
+}
+
+void MaskWindow::showActive() {
+  window.show();
+  window.activateWindow();
+  QTest::qWaitForWindowActive(&window);
+  QTest::qWait(50);
+  window.UpdateRenderWindows();
+  QApplication::processEvents();
+}
+
+QWidget* MaskWindow::viewWidget(int view) {
+  return view == 0 ? window.m_axialView : view == 1 ? window.m_coronalView : window.m_sagittalView;
+}
+
+QPoint MaskWindow::widgetPointOfVoxel(int view, int x, int y, int z) {
+  Slicer* slicer = window.m_slicerManagers[0]->GetSlicer(view);
+  double origin[3], spacing[3];
+  slicer->GetInputOrigin(origin);
+  slicer->GetInputSpacing(spacing);
+  vtkRenderer* renderer = slicer->GetRenderer();
+  renderer->SetWorldPoint(x * spacing[0] + origin[0], y * spacing[1] + origin[1], z * spacing[2] + origin[2], 1.0);
+  renderer->WorldToDisplay();
+  double display[3];
+  renderer->GetDisplayPoint(display);
+  // Display y grows upwards from the bottom row; Qt's grows downwards from the top.
+  const int height = slicer->GetRenderWindow()->GetSize()[1];
+  return QPoint(static_cast<int>(std::lround(display[0])), height - 1 - static_cast<int>(std::lround(display[1])));
 }
 
 }  // namespace drawingtest

@@ -1,6 +1,7 @@
 #pragma once
 // A main window with small images written by the test, and direct access to its label mask.
 #include <QMessageBox>
+#include <QPoint>
 #include <QStringList>
 #include <array>
 #include <set>
@@ -32,6 +33,13 @@ struct MaskWindow {
   void put(int x, int y, int z, float value);
   std::vector<float> values();
   std::set<Voxel> labelled();
+
+  // Shows the window and makes it the active window (the view commands find it so), then lets the views
+  // take their sizes and first frames.
+  void showActive();
+  // The widget position of a voxel's centre in view `view` of the first image (0 axial, 1 coronal, 2 sagittal).
+  QPoint widgetPointOfVoxel(int view, int x, int y, int z);
+  QWidget* viewWidget(int view);
 
   testsupport::TempDir dir{"drawing"};
   QStringList boxes;
