@@ -75,6 +75,8 @@ TEST_F(KeysTest, DigitsPickTheImageOfThatOrderOnlyWithoutADrawingTool) {
 }
 
 TEST_F(KeysTest, ControlDigitIsolatesALabelInEveryViewAndNeverChangesTheMask) {
+  key(0, Qt::Key_1);
+  ASSERT_EQ(shown(), 0);
   key(0, Qt::Key_3, Qt::ControlModifier);
   EXPECT_TRUE(shownLabels().IsShown(3));
   EXPECT_FALSE(shownLabels().IsShown(1));
