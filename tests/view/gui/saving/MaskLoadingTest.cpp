@@ -199,4 +199,40 @@ TEST_F(MaskLoadingTest, LabelValueChangeRefusals) {
   EXPECT_EQ(w.maskVoxels(), before);
 }
 
+TEST(SingleSliceMaskTest, MaskNamedLikeItsTwoDimensionalImageLoadsOnIt) {
+  saving::SavingWindow w;
+  using Slice = itk::Image<float, 2>;
+  auto writeSlice = [](const std::string& fileName, const std::vector<float>& values) {
+    auto slice = Slice::New();
+    Slice::RegionType region;
+    region.SetSize({{5, 4}});
+    slice->SetRegions(region);
+    slice->SetSpacing(0.7);
+    Slice::PointType origin;
+    origin[0] = 2;
+    origin[1] = 3;
+    slice->SetOrigin(origin);
+    slice->Allocate();
+    slice->FillBuffer(0);
+    std::copy(values.begin(), values.end(), slice->GetBufferPointer());
+    auto writer = itk::ImageFileWriter<Slice>::New();
+    writer->SetInput(slice);
+    writer->SetFileName(fileName);
+    writer->Update();
+    return fileName;
+  };
+  testsupport::makeDirs(w.path("image"));
+  testsupport::makeDirs(w.path("mask"));
+  w.load({writeSlice(w.path("image/scan.nii.gz"), std::vector<float>(20, 50.0f))});
+  ASSERT_EQ(w.window().m_slicerManagers.size(), 1u) << w.boxTexts.join("\n").toStdString();
+  ASSERT_EQ(w.maskVoxels().size(), 20u);
+
+  w.window().readMaskFile(writeSlice(w.path("mask/scan.nii.gz"), {0, 1, 2, 0, 255}));
+  EXPECT_TRUE(w.boxTexts.isEmpty()) << w.boxTexts.join("\n").toStdString();
+  const std::vector<float> mask = w.maskVoxels();
+  EXPECT_EQ(std::vector<float>(mask.begin(), mask.begin() + 6), (std::vector<float>{0, 1, 2, 0, 1, 0}));
+  // The image's own converted volume is still there, untouched by the mask's.
+  EXPECT_EQ(ReadImage<ImageTypeFloat3D>(w.window().m_slicerManagers[0]->GetFileName())->GetPixel({{0, 0, 0}}), 50.0f);
+}
+
 }  // namespace
