@@ -7,15 +7,52 @@
 
 #include "DialogHelpers.h"
 #include "FileUtils.h"
+#include "ImageModality.h"
+#include "ImageSourceFrame.h"
+#include "ImageWriting.h"
 #include "InstallationLookups.h"
 #include "OutsidePrograms.h"
 #include "PathUtils.h"
+#include "SlicerManager.h"
+#include "SourceFrameWriteBack.h"
 #include "fMainWindow.h"
 
 namespace {
 
 int runProgram(fMainWindow* window, const std::string& program, const QStringList& arguments) {
   return outside::StartExternalApplication(window->m_runningApplications, QString::fromStdString(program), arguments);
+}
+
+// The drawn mask as 32-bit floats in the frame of the loaded files (all loaded images share one grid), so
+// that an outside program finds it aligned with the image files it is given.
+bool writeMaskInFileFrame(fMainWindow* window, const std::string& path) {
+  ImageTypeFloat3D::Pointer mask = window->getMaskImage();
+  if (!mask)
+    return false;
+  if (const ImageSourceFrame* frame = ImageSourceFrame::of(window->m_slicerManagers.front()))
+    mask = toSourceFrame<ImageTypeFloat3D>(mask, frame->direction, frame->origin);
+  return WriteImage<ImageTypeFloat3D>(mask, path);
+}
+
+// Slot of a modality among DeepMedic's inputs (T1, T1-Gd, T2, FLAIR) and its file in the temporary
+// folder; -1 for any other modality.
+int deepMedicSlot(int modality, const char*& fileName) {
+  switch (modality) {
+    case QUILLON::T1:
+      fileName = "/t1.nii.gz";
+      return 0;
+    case QUILLON::T1Gd:
+      fileName = "/t1ce.nii.gz";
+      return 1;
+    case QUILLON::T2:
+      fileName = "/t2.nii.gz";
+      return 2;
+    case QUILLON::FLAIR:
+      fileName = "/flair.nii.gz";
+      return 3;
+    default:
+      return -1;
+  }
 }
 
 }  // namespace
@@ -116,8 +153,11 @@ void fMainWindow::CallDeepMedicSegmentation(const std::string modelDirectory, co
 
   // The drawn mask goes along when there is one.
   std::string maskFile;
-  // MAIN-WINDOW-MASK: write the drawn mask (isMaskDefined/getMaskImage) to outputDirectory + "/dm_mask.nii.gz"
-  // through the write-back helper once the mask and saving code provide them.
+  if (isMaskDefined()) {
+    maskFile = outputDirectory + "/dm_mask.nii.gz";
+    if (!writeMaskInFileFrame(this, maskFile))
+      maskFile.clear();
+  }
 
   if (!norvid::directoryExists(modelDirectory)) {
     norvid::ShowErrorMessage("Model directory was not found, please try with another", "Error");
@@ -128,10 +168,20 @@ void fMainWindow::CallDeepMedicSegmentation(const std::string modelDirectory, co
     return;
   }
 
-  // T1, T1-Gd, T2, FLAIR: the loaded images saved into the temporary folder, by modality.
+  // T1, T1-Gd, T2, FLAIR: the loaded images saved into the temporary folder in their files' frame, by
+  // modality; a later image of a modality replaces an earlier one.
   std::array<std::string, 4> images;
-  // MAIN-WINDOW-IMAGES: save each loaded image by its modality (SaveImage_withFile to m_tempFolder +
-  // "/t1.nii.gz", "/t1ce.nii.gz", "/t2.nii.gz", "/flair.nii.gz") once loading and saving provide it.
+  for (std::size_t i = 0; i < m_slicerManagers.size(); ++i) {
+    const char* fileName = nullptr;
+    const int slot = deepMedicSlot(m_slicerManagers[i]->GetImageModality(), fileName);
+    if (slot < 0) {
+      norvid::ShowErrorMessage("DeepMedic needs the following images to work: T1-Gd, T1, T2, FLAIR", this, "Error");
+      continue;
+    }
+    const std::string path = norvid::normalizePath(m_tempFolder + fileName);
+    SaveImage_withFile(static_cast<int>(i), QString::fromStdString(path));
+    images[slot] = path;
+  }
 
   if (!outside::confirmLongRunning("Deep Learning inference takes 5-30 minutes to run, during which Halvo will not "
                                    "be responsive; press OK to continue...")) {
@@ -157,7 +207,7 @@ void fMainWindow::CallDeepMedicSegmentation(const std::string modelDirectory, co
     updateProgress(0, "");
     return;
   }
-  // MAIN-WINDOW-MASK: load `result` as the label mask (readMaskFile) once mask loading provides it.
+  readMaskFile(result);
   updateProgress(100, "Completed.");
 }
 
@@ -166,8 +216,23 @@ void fMainWindow::ApplicationVelmora() {
     norvid::ShowErrorMessage("Please load at least a single image before trying 3D Visualizer", this, "Error");
     return;
   }
-  // MAIN-WINDOW-MASK: check isMaskDefined ("Please initialize a valid mask before trying 3D Visualizer"),
-  // write getMaskImage() to m_tempFolder + "/velmora_mask.nii.gz" through the write-back helper, and run
-  // getApplicationPath("Velmora") with "-i" <full path of the selected image> "-m" <that mask> once loading
-  // and the mask code provide them.
+  if (!isMaskDefined()) {
+    norvid::ShowErrorMessage("Please initialize a valid mask before trying 3D Visualizer", this, "Error");
+    return;
+  }
+  const std::string maskFile = m_tempFolder + "/velmora_mask.nii.gz";
+  writeMaskInFileFrame(this, maskFile);
+  const QList<QTableWidgetItem*> selected = m_imagesTable->selectedItems();
+  if (selected.isEmpty())
+    return;
+  const int index = getImageIndex(selected.first());
+  if (index < 0 || index >= static_cast<int>(m_slicerManagers.size()))
+    return;
+  // The viewer runs in its own working folder: it needs the image's full path, not its bare name.
+  const SlicerManager* manager = m_slicerManagers[index];
+  const ImageSourceFrame* frame = ImageSourceFrame::of(manager);
+  const std::string image = frame ? frame->fullPath : manager->GetFileName();
+  // The viewer's status is not reported: it is a viewer, and it has shown its own errors.
+  runProgram(this, norvid::getApplicationPath("Velmora"),
+             {"-i", QString::fromStdString(image), "-m", QString::fromStdString(maskFile)});
 }

@@ -15,6 +15,7 @@
 #include "OutsideTestSupport.h"
 #include "StartupGlobals.h"
 #include "TestSupport.h"
+#include "GuiTestHelpers.h"
 #include "fMainWindow.h"
 
 namespace fs = std::filesystem;
@@ -141,29 +142,58 @@ class OutsideRunsTest : public ::testing::Test {
   testsupport::TempDir dir;
 };
 
+TEST_F(OutsideRunsTest, MenuEntriesOpenTheirDialogsInTheLastInputFolder) {
+  window->m_lastInputFolder = QString::fromStdString(dir.path() + "/");
+  struct Case {
+    void (fMainWindow::*entry)();
+    QDialog* dialog;
+    const QString* startFolder;
+  };
+  const Case cases[] = {
+      {&fMainWindow::ImageRegistration, &window->m_registrationDialog, &window->m_registrationDialog.m_startFolder},
+      {&fMainWindow::ImageGlimraPipeline, &window->m_glimraDialog, &window->m_glimraDialog.m_startFolder},
+  };
+  for (const Case& c : cases) {
+    QWidget* shown = nullptr;
+    bool opened = false;
+    guitest::answerNextModal(
+        [&shown](QWidget* modal) {
+          shown = modal;
+          modal->close();
+        },
+        &opened);
+    ((*window).*c.entry)();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(shown, c.dialog);
+    EXPECT_EQ(*c.startFolder, window->m_lastInputFolder);
+  }
+}
+
 TEST_F(OutsideRunsTest, PipelineCancelRunsNothingAndLogsNothing) {
   const auto images = subject(dir / "subject");
   setenv("GLIMRA_STANDIN_CALLS", (dir / "calls").c_str(), 1);
-  const std::size_t logBefore = outsidetest::logLines().size();
-  QString question;
-  outsidetest::answerLongRunning(false, &question);
-  RecordedBoxes boxes;
-  window->CallGlimraPipeline(images[0], images[1], images[2], images[3], dir / "out");
-  EXPECT_EQ(question,
-            "Glimra Pipeline takes ~30 minutes to run, during which Halvo UI will not be responsive; press OK to "
-            "continue...");
-  EXPECT_FALSE(testsupport::exists(dir / "calls"));
-  EXPECT_EQ(outsidetest::logLines().size(), logBefore);
-  EXPECT_EQ(window->m_runningApplications.load(), 0);
-  EXPECT_TRUE(boxes.boxes.empty());
-  EXPECT_EQ(window->m_progressBar->value(), 0);
+  for (const auto answer : {outsidetest::Answer::Cancel, outsidetest::Answer::Close}) {
+    const std::size_t logBefore = outsidetest::logLines().size();
+    QString question;
+    outsidetest::answerLongRunning(answer, &question);
+    RecordedBoxes boxes;
+    window->CallGlimraPipeline(images[0], images[1], images[2], images[3], dir / "out");
+    EXPECT_EQ(question,
+              "Glimra Pipeline takes ~30 minutes to run, during which Halvo UI will not be responsive; press OK to "
+              "continue...");
+    EXPECT_FALSE(testsupport::exists(dir / "calls"));
+    EXPECT_EQ(outsidetest::logLines().size(), logBefore);
+    EXPECT_EQ(window->m_runningApplications.load(), 0);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(window->m_progressBar->value(), 0);
+  }
 }
 
 TEST_F(OutsideRunsTest, PipelineRunsWithItsArgumentOrder) {
   const auto images = subject(dir / "sub ject's $HOME");
   setenv("GLIMRA_STANDIN_CALLS", (dir / "calls").c_str(), 1);
   const std::size_t logBefore = outsidetest::logLines().size();
-  outsidetest::answerLongRunning(true);
+  outsidetest::answerLongRunning(outsidetest::Answer::Ok);
   RecordedBoxes boxes;
   const std::string out = dir / "out folder";
   window->CallGlimraPipeline(images[0], images[1], images[2], images[3], out);
@@ -184,7 +214,7 @@ TEST_F(OutsideRunsTest, PipelineFailureAndMissingInputsAreReported) {
     EXPECT_EQ(boxes.texts(), QStringList({"All input images need to be provided for Glimra Pipeline to run."}));
   }
   setenv("GLIMRA_STANDIN_FAIL", "1", 1);
-  outsidetest::answerLongRunning(true);
+  outsidetest::answerLongRunning(outsidetest::Answer::Ok);
   RecordedBoxes boxes;
   window->CallGlimraPipeline(images[0], images[1], images[2], images[3], dir / "out");
   EXPECT_EQ(boxes.texts(), QStringList({"Glimra Pipeline returned with exit code != 0"}));
@@ -355,7 +385,7 @@ TEST_F(OutsideRunsTest, DeepMedicCancelRunsNothing) {
   StandinLog log(dir / "standins.log");
   const std::size_t logBefore = outsidetest::logLines().size();
   QString question;
-  outsidetest::answerLongRunning(false, &question);
+  outsidetest::answerLongRunning(outsidetest::Answer::Cancel, &question);
   RecordedBoxes boxes;
   window->CallDeepMedicSegmentation(window->m_deepMedicDialog.m_modelBaseFolder + "/skullStripping/", dir / "out");
   EXPECT_EQ(question,
@@ -372,7 +402,7 @@ TEST_F(OutsideRunsTest, DeepMedicWithoutAResultIsReported) {
   setenv("QUILLON_STANDIN_NOOUTPUT", "DeepMedic", 1);
   const std::string model = window->m_deepMedicDialog.m_modelBaseFolder + "/skullStripping/";
   const std::string out = dir / "dm out";
-  outsidetest::answerLongRunning(true);
+  outsidetest::answerLongRunning(outsidetest::Answer::Ok);
   RecordedBoxes boxes;
   window->CallDeepMedicSegmentation(model, out);
   EXPECT_EQ(boxes.texts(), QStringList({"DeepMedic failed to generate results"}));
@@ -393,7 +423,7 @@ TEST_F(OutsideRunsTest, DeepMedicWithoutAResultIsReported) {
 
 TEST_F(OutsideRunsTest, DeepMedicFailureIsReported) {
   setenv("QUILLON_STANDIN_FAIL", "DeepMedic", 1);
-  outsidetest::answerLongRunning(true);
+  outsidetest::answerLongRunning(outsidetest::Answer::Ok);
   RecordedBoxes boxes;
   window->CallDeepMedicSegmentation(window->m_deepMedicDialog.m_modelBaseFolder + "/skullStripping/", dir / "out");
   EXPECT_EQ(boxes.texts(), QStringList({"DeepMedic returned with exit code != 0"}));

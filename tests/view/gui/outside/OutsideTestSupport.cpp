@@ -50,11 +50,11 @@ ScriptedChooser::~ScriptedChooser() {
   norvid::setChooserResponder({});
 }
 
-QPointer<QTimer> answerLongRunning(bool ok, QString* asked) {
+QPointer<QTimer> answerLongRunning(Answer answer, QString* asked) {
   // The question is shown without modality before it runs, so it is looked for by its title.
   auto* timer = new QTimer();
   timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, ok, asked]() {
+  QObject::connect(timer, &QTimer::timeout, [timer, answer, asked]() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* box = qobject_cast<QMessageBox*>(widget);
       if (!box || !box->isVisible() || box->windowTitle() != "Long running Application")
@@ -63,7 +63,10 @@ QPointer<QTimer> answerLongRunning(bool ok, QString* asked) {
       timer->deleteLater();
       if (asked)
         *asked = box->text();
-      box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+      if (answer == Answer::Close)
+        box->close();
+      else
+        box->button(answer == Answer::Ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
       return;
     }
   });

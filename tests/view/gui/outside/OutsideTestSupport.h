@@ -38,9 +38,10 @@ struct ScriptedChooser {
   ~ScriptedChooser();
 };
 
-// Answers the next "Long running Application" question with OK (or Cancel) from the event loop.
-// `asked` receives the question's text. Delete the returned timer when no question came.
-QPointer<QTimer> answerLongRunning(bool ok, QString* asked = nullptr);
+// Answers the next "Long running Application" question from the event loop: OK, Cancel, or closing the
+// box. `asked` receives the question's text. Delete the returned timer when no question came.
+enum class Answer { Ok, Cancel, Close };
+QPointer<QTimer> answerLongRunning(Answer answer, QString* asked = nullptr);
 
 // The stand-ins' call log: QUILLON_STANDIN_LOG points at a fresh file for the object's life.
 class StandinLog {
