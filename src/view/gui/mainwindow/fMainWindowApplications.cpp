@@ -26,6 +26,8 @@ int runProgram(fMainWindow* window, const std::string& program, const QStringLis
 // The drawn mask as 32-bit floats in the frame of the loaded files (all loaded images share one grid), so
 // that an outside program finds it aligned with the image files it is given.
 bool writeMaskInFileFrame(fMainWindow* window, const std::string& path) {
+  if (window->m_slicerManagers.empty())
+    return false;
   ImageTypeFloat3D::Pointer mask = window->getMaskImage();
   if (!mask)
     return false;
