@@ -202,3 +202,24 @@ TEST_F(WindowTest, PicksDrawOnlyWithADrawingToolOnTheDrawingTab) {
     expectNear(cursorOf(m, 0), c.draws ? before : world, "cursor");
   }
 }
+
+TEST_F(WindowTest, APressCountsAsAFurtherClickWithinFivePixelsOfTheLastOne) {
+  load({"a.nii.gz"});
+  InteractorStyleNavigator* style = image(0)->GetSlicer(0)->GetNavigatorStyle();
+  const QPoint first = widget(0)->rect().center();
+  struct Case {
+    QPoint offset;
+    int clicks;
+  };
+  // Distances are truncated to whole pixels: 5.83 still counts, 6 and 6.4 do not.
+  const Case cases[] = {{{3, 0}, 2}, {{3, 4}, 2}, {{4, 4}, 2}, {{5, 3}, 2}, {{6, 0}, 1}, {{0, -6}, 1}, {{4, 5}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("offset " + std::to_string(c.offset.x()) + "," + std::to_string(c.offset.y()));
+    click(0, first + QPoint(40, 40));  // far away: the count starts again at 1
+    click(0, first);
+    ASSERT_EQ(style->NumberOfClicks, 1);
+    press(0, Qt::LeftButton, first + c.offset);
+    EXPECT_EQ(style->NumberOfClicks, c.clicks);
+    release(0, Qt::LeftButton, first + c.offset);
+  }
+}
