@@ -66,7 +66,6 @@ TEST_F(WindowTest, RightDragScalesTheWindowAlongXAndShiftsTheLevelAlongY) {
     for (int view = 1; view < 3; ++view)
       EXPECT_DOUBLE_EQ(m->GetSlicer(view)->GetColorWindow(), m->GetColorWindow());
   }
-  EXPECT_NEAR(std::exp(2.0), 7.389, 1e-3);  // the table's full-width factor
 }
 
 TEST_F(WindowTest, WindowLevelDragEndsWithTheButtonAndLaterMovesChangeNothing) {
