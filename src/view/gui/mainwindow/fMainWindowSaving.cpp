@@ -10,7 +10,6 @@
 #include <itkImageRegionConstIterator.h>
 #include <itkImageRegionIterator.h>
 #include <itkMinimumMaximumImageCalculator.h>
-#include <itkNiftiImageIO.h>
 #include <vtkImageData.h>
 
 #include "DialogHelpers.h"
@@ -188,13 +187,9 @@ std::string fMainWindow::ConversionFrom2Dto3D(std::string fileName) {
   auto reader = itk::ImageFileReader<SliceImage>::New();
   reader->SetFileName(fileName);
   try {
-    if (IsDicomFile(fileName)) {
+    // Other files go to the registered reader that claims them (for ".nii" and ".nii.gz", NIfTI's).
+    if (IsDicomFile(fileName))
       reader->SetImageIO(itk::GDCMImageIO::New());
-    } else {
-      const std::string extension = norvid::getFilenameExtension(fileName, false);
-      if (extension == ".nii" || extension == ".nii.gz")
-        reader->SetImageIO(itk::NiftiImageIO::New());
-    }
     reader->Update();
   } catch (const itk::ExceptionObject& error) {
     norvid::ShowErrorMessage(
