@@ -328,16 +328,17 @@ TEST(NoMask, BrushRecordsOnlyOutsideCellsAndShapesNothing) {
 }
 
 TEST(Stroke, ShapeDraggedBackToItsStartLeavesOnlyTheStartVoxel) {
+  // A wide brush changes nothing at the start: a shape whose two points coincide is one voxel.
   for (int mode : {DRAW_LINE, DRAW_RECTANGLE}) {
     auto mask = makeMask(10, 10, 1);
     put(mask, 5, 5, 0, 3);
     const auto before = values(mask);
     Stroke s;
-    s.pick(2, 2, 0, mode, 1, 0, mask, 2);
-    s.pick(6, 4, 0, mode, 1, 0, mask, 2);
-    s.pick(7, 7, 0, mode, 1, 0, mask, 2);
+    s.pick(2, 2, 0, mode, 1, 2, mask, 2);
+    s.pick(6, 4, 0, mode, 1, 2, mask, 2);
+    s.pick(7, 7, 0, mode, 1, 2, mask, 2);
     EXPECT_EQ(at(mask, 5, 5, 0), 1.0f) << mode;  // the preview covers the earlier label
-    s.pick(2, 2, 0, mode, 1, 0, mask, 2);
+    s.pick(2, 2, 0, mode, 1, 2, mask, 2);
     auto expected = before;
     expected[2 + 10 * 2] = 1;
     EXPECT_EQ(values(mask), expected) << mode;
