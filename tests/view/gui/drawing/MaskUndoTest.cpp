@@ -184,6 +184,13 @@ TEST(MaskUndo, DrawModeSetsTheViewCursors) {
   // The panel's tool buttons reach the same slot.
   QTest::mouseClick(w.window.m_drawingPanel->m_fillButton, Qt::LeftButton);
   EXPECT_EQ(w.window.m_drawingMode, DRAW_FILL);
+  EXPECT_EQ(w.window.m_axialView->cursor().shape(), Qt::CrossCursor);
+  // Changing the tool tab returns to view mode and the default cursor.
+  w.window.toolTabs()->setCurrentIndex(w.window.toolTabs()->currentIndex() == 1 ? 0 : 1);
+  EXPECT_EQ(w.window.m_drawingMode, DRAW_NONE);
+  EXPECT_TRUE(w.window.m_drawingPanel->m_viewModeButton->isChecked());
+  for (auto* view : views)
+    EXPECT_FALSE(view->testAttribute(Qt::WA_SetCursor));
 }
 
 TEST(MaskUndo, OpacityReachesEveryViewOfEveryImageAndTheKeyTogglesIt) {
