@@ -168,6 +168,10 @@ void fMainWindow::enterComparisonMode() {
   for (Slicer* viewer : viewers)
     viewer->Render();
 
+  // Choosing a row of the images table would show that image again in its own views and set the sliders to
+  // its slices (moving the comparison with them); while comparing, a row is only selected.
+  m_imagesTable->blockSignals(true);
+
   // Loading or closing an image leaves comparison mode first, so that no comparison command outlives the
   // manager it reports to and a fourth image cannot leave the mode stuck on. A load adds its table row
   // before the image joins the list; a close takes the image out of the list before destroying it.
@@ -193,6 +197,7 @@ void fMainWindow::enterComparisonMode() {
 void fMainWindow::leaveComparisonMode(bool showImages) {
   m_comparisonMode = false;
   m_imagesPanel->setComparisonModeChecked(false);
+  m_imagesTable->blockSignals(false);
   if (m_comparisonWatch) {
     m_comparisonWatch->deleteLater();
     m_comparisonWatch = nullptr;

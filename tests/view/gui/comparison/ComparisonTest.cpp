@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTableWidget>
 #include <QTest>
 #include <QVTKOpenGLNativeWidget.h>
 #include <QWheelEvent>
@@ -272,6 +273,15 @@ TEST_F(ComparisonTest, ThreeImagesShareOneSliderAndEveryViewTakesTheSameClampedS
     for (int i = 0; i < 3; ++i)
       EXPECT_EQ(viewer(i)->GetSlice(), c.expected) << "comparison view " << i;
   }
+  // Choosing another image in the table leaves the comparison where it is.
+  QTableWidgetItem* row = window().getImageTableItem(image(0));
+  QTest::mouseClick(window().m_imagesTable->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    window().m_imagesTable->visualItemRect(row).center());
+  EXPECT_TRUE(row->isSelected());
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(viewer(i)->GetSlice(), 0) << "comparison view " << i;
+  for (int s = 0; s < 3; ++s)
+    EXPECT_EQ(slider(s)->value(), 0) << "slider " << s;
   // A value beyond the volume: each view stops at its last slice.
   window().OnSliderMovedInComparisonMode(500);
   for (int i = 0; i < 3; ++i)
@@ -305,14 +315,15 @@ TEST_F(ComparisonTest, ControlWheelZoomsEveryComparisonView) {
   toggle()->click();
   ASSERT_TRUE(window().m_comparisonMode);
   settle();
-  const double before = viewer(1)->GetRenderer()->GetActiveCamera()->GetParallelScale();
+  const double before[2] = {viewer(0)->GetRenderer()->GetActiveCamera()->GetParallelScale(),
+                            viewer(1)->GetRenderer()->GetActiveCamera()->GetParallelScale()};
   const int slice = viewer(0)->GetSlice();
   wheel(0, +1, Qt::ControlModifier);
   EXPECT_EQ(viewer(0)->GetSlice(), slice);
-  // The view under the wheel and the other one by the same step.
-  EXPECT_LT(viewer(1)->GetRenderer()->GetActiveCamera()->GetParallelScale(), before);
-  EXPECT_NEAR(viewer(0)->GetRenderer()->GetActiveCamera()->GetParallelScale(),
-              viewer(1)->GetRenderer()->GetActiveCamera()->GetParallelScale(), 1e-9 * before);
+  // The view under the wheel and the other one by the same step, 1.1 squared.
+  for (int i = 0; i < 2; ++i)
+    EXPECT_NEAR(viewer(i)->GetRenderer()->GetActiveCamera()->GetParallelScale(), before[i] / 1.21, 1e-9 * before[i])
+        << "comparison view " << i;
 }
 
 TEST_F(ComparisonTest, ClickPutsTheCursorOfEveryViewOnThePickedVoxelAndReportsItsValue) {
