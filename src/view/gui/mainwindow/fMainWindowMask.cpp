@@ -188,4 +188,3 @@ void fMainWindow::SetOpacity() {
   else
     ChangeMaskOpacity(m_drawingPanel->getLastOpacityValue());
 }
-
