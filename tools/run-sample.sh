@@ -73,3 +73,12 @@ if [ "$prepared" -ne "$subjects" ] || [ -n "$missing" ]; then
   echo "Not every sample subject was segmented; missing fused maps:${missing:- all}" >&2
   exit 1
 fi
+
+# With a display, show the first subject's images with its fused map as the label mask.
+if [ -n "$first" ] && [ -n "${DISPLAY:-}" ] && [ -x "$bin/Quillon" ] && [ -z "${QUILLON_SAMPLE_NO_GUI:-}" ]; then
+  d=$out/DataForHalvo/$first
+  images="$d/${first}_brain_t1.nii.gz,$d/${first}_brain_t1ce.nii.gz,$d/${first}_brain_t2.nii.gz,$d/${first}_brain_flair.nii.gz"
+  echo
+  echo "Opening Quillon on $first with its fused map as the mask (close the window to finish)."
+  "$bin/Quillon" -i "$images" -m "$d/SegmentationsForQC/${first}_fused_staple_seg.nii.gz" || true
+fi
