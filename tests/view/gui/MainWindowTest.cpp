@@ -16,6 +16,7 @@
 
 #include "DialogHelpers.h"
 #include "GuiTestHelpers.h"
+#include "Landmarks.h"
 #include "StartupGlobals.h"
 #include "TestSupport.h"
 #include "fMainWindow.h"
@@ -124,6 +125,15 @@ TEST_F(MainWindowTest, ControlsStartDisabledAndViewsHidden) {
   EXPECT_EQ(window->m_statusLabel->text(), ":");
   EXPECT_EQ(window->m_progressBar->value(), 0);
   EXPECT_TRUE(window->m_slicerManagers.empty());
+}
+
+TEST_F(MainWindowTest, TheThreePointSetsExistFromTheStart) {
+  ASSERT_NE(window->m_landmarks, nullptr);
+  ASSERT_NE(window->m_seedPoints, nullptr);
+  ASSERT_NE(window->m_tissuePoints, nullptr);
+  EXPECT_EQ(window->m_landmarks->GetType(), 0);
+  EXPECT_EQ(window->m_seedPoints->GetType(), 1);
+  EXPECT_EQ(window->m_tissuePoints->GetType(), 2);
 }
 
 TEST_F(MainWindowTest, PerRunFolderIsReusedWithATimeSuffixAndRemovedWhenEmpty) {

@@ -12,6 +12,7 @@
 #include "ApplicationPreferences.h"
 #include "DialogHelpers.h"
 #include "FileUtils.h"
+#include "Landmarks.h"
 #include "PreferencesDialog.h"
 #include "StartupGlobals.h"
 #include "StringUtils.h"
@@ -22,17 +23,8 @@
 #include "fHelpDialog.h"
 #include "fImagesPanel.h"
 #include "fSegmentationPanel.h"
-#include "fTrainingPanel.h"
-
-// The viewer classes join the build with the slice viewer; until then no image can be loaded.
-#if __has_include("Landmarks.h")
-#include "Landmarks.h"
-#define QUILLON_HAVE_LANDMARKS 1
-#endif
-#if __has_include("SlicerManager.h")
 #include "SlicerManager.h"
-#define QUILLON_HAVE_SLICER_MANAGER 1
-#endif
+#include "fTrainingPanel.h"
 
 fMainWindow::fMainWindow() : QMainWindow(nullptr) {
   setupUi(this);
@@ -129,11 +121,9 @@ fMainWindow::fMainWindow() : QMainWindow(nullptr) {
 
   createTemporaryFolder();
 
-#ifdef QUILLON_HAVE_LANDMARKS
   m_landmarks = new Landmarks(0);
   m_seedPoints = new Landmarks(1);
   m_tissuePoints = new Landmarks(2);
-#endif
   m_mask = vtkSmartPointer<vtkImageData>::New();
   m_slicerManagers.clear();
 
@@ -237,16 +227,15 @@ void fMainWindow::createTemporaryFolder() {
 }
 
 fMainWindow::~fMainWindow() {
-#ifdef QUILLON_HAVE_SLICER_MANAGER
-  for (auto* manager : m_slicerManagers)
-    delete manager;
-#endif
-  m_slicerManagers.clear();
-#ifdef QUILLON_HAVE_LANDMARKS
+  // The comparison views give the windows back first; each manager then leaves the views and takes its
+  // commands off the shared interaction styles before it goes, as a close does.
+  if (m_comparisonMode)
+    leaveComparisonMode(false);
+  while (!m_slicerManagers.empty())
+    removeImageManager(m_slicerManagers.back());
   delete m_landmarks;
   delete m_seedPoints;
   delete m_tissuePoints;
-#endif
   norvid::removeEmptyDir(m_tempFolder);
   if (m_skipTutorial) {
     std::ofstream file(norvid::tutorialFile, std::ios::trunc);

@@ -120,27 +120,6 @@ std::string sourcePathOf(SlicerManager* manager) {
   return manager->GetFileName();
 }
 
-// The two-dimensional conversion and the mask reader belong to the saving and mask code; they are used
-// when the main window has them.
-template <class W>
-auto convertTo3D(W* window, const std::string& fileName, int)
-    -> decltype(std::string(window->ConversionFrom2Dto3D(fileName))) {
-  return window->ConversionFrom2Dto3D(fileName);
-}
-template <class W>
-std::string convertTo3D(W*, const std::string&, long) {
-  return "";
-}
-template <class W>
-auto readMask(W* window, const std::string& fileName, int) -> decltype(window->readMaskFile(fileName), bool()) {
-  window->readMaskFile(fileName);
-  return true;
-}
-template <class W>
-bool readMask(W*, const std::string&, long) {
-  return false;
-}
-
 // Files of one openImages call are read on worker threads while the GUI thread loads them one after the
 // other; a load takes its file's image from here instead of reading it again. Only the reading runs there:
 // the checks, the managers and every widget stay on the GUI thread.
@@ -343,7 +322,7 @@ bool fMainWindow::loadImageFile(const std::string& fileName, bool skipDuplicates
       throw std::runtime_error("its header could not be read");
     unsigned int dimensions = info->getImageDimensions();
     if (dimensions == 2) {
-      loadName = convertTo3D(this, fileName, 0);
+      loadName = ConversionFrom2Dto3D(fileName);
       if (loadName.empty())
         throw std::runtime_error("two-dimensional images cannot be converted for display");
       info = std::make_unique<norvid::ImageInfo>(loadName);
@@ -554,9 +533,7 @@ void fMainWindow::connectImageManager(SlicerManager* manager) {
           qOverload<double, double, double, double>(&fMainWindow::UpdateBorderWidget));
   connect(manager, qOverload<double, double>(&SlicerManager::UpdateBorderWidgetInMain), this,
           qOverload<double, double>(&fMainWindow::UpdateBorderWidget));
-  // The undo slot lives with the mask code; connected by name so that loading does not depend on it.
-  if (metaObject()->indexOfSlot("UpdateActionQ(QVariantList)") >= 0)
-    connect(manager, SIGNAL(UpdateActionInMain(QVariantList)), this, SLOT(UpdateActionQ(QVariantList)));
+  connect(manager, &SlicerManager::UpdateActionInMain, this, &fMainWindow::UpdateActionQ);
 }
 
 void fMainWindow::setupMaskFromImage(vtkImageData* image) {
@@ -606,7 +583,7 @@ void fMainWindow::dropEvent(QDropEvent* event) {
   if (box.exec() == QMessageBox::Ok)
     openImages(files, false);
   else
-    readMask(this, files[0].toStdString(), 0);
+    readMaskFile(files[0].toStdString());
 }
 
 void fMainWindow::LoadFromCommandLine(std::vector<QString> images, bool comparisonMode, std::string maskFile,
@@ -621,7 +598,7 @@ void fMainWindow::LoadFromCommandLine(std::vector<QString> images, bool comparis
     watchFirstFrame(m_sagittalRenderWindow, 2);
   }
   if (!maskFile.empty()) {
-    readMask(this, maskFile, 0);
+    readMaskFile(maskFile);
     ChangeMaskOpacity(static_cast<int>(maskOpacity * 10));
   }
   if (comparisonMode)

@@ -28,21 +28,6 @@ QString idOf(const QTableWidgetItem* item) {
   return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
-// The comparison views belong to the comparison code; they take the window level where the window has them.
-template <class W>
-auto applyToComparisonViews(W* window, double colourWindow, double colourLevel, int)
-    -> decltype(std::begin(window->m_comparisonViewers), void()) {
-  for (auto& viewer : window->m_comparisonViewers) {
-    if (!viewer)
-      continue;
-    viewer->SetColorWindow(colourWindow);
-    viewer->SetColorLevel(colourLevel);
-    viewer->Render();
-  }
-}
-template <class W>
-void applyToComparisonViews(W*, double, double, long) {}
-
 }  // namespace
 
 // ---- Helpers -------------------------------------------------------------------------------------------
@@ -422,7 +407,11 @@ void fMainWindow::WindowLevelChanged() {
 
 void fMainWindow::UpdateWindowLevel() {
   if (m_comparisonMode) {
-    applyToComparisonViews(this, m_windowSpinBox->value(), m_levelSpinBox->value(), 0);
+    for (Slicer* viewer : m_comparisonViewers) {
+      viewer->SetColorWindow(m_windowSpinBox->value());
+      viewer->SetColorLevel(m_levelSpinBox->value());
+      viewer->Render();
+    }
     return;
   }
   const int index = m_presetComboBox->currentIndex();

@@ -16,6 +16,7 @@
 #include "DicomReading.h"
 #include "FileNameHelpers.h"
 #include "FileUtils.h"
+#include "ImageSourceFrame.h"
 #include "ImageWriting.h"
 #include "PathUtils.h"
 #include "SlicerManager.h"
@@ -23,11 +24,6 @@
 #include "StartupGlobals.h"
 #include "VtkToItkConversion.h"
 #include "fMainWindow.h"
-
-#if __has_include("ImageSourceFrame.h")
-#include "ImageSourceFrame.h"
-#define QUILLON_HAS_SOURCE_FRAME 1
-#endif
 
 namespace {
 
@@ -39,12 +35,8 @@ constexpr int kThresholdPreset = 4;
 // Without a kept frame the image is written as shown: same place in space, RAI voxel order.
 template <class TImage>
 typename TImage::Pointer inSourceFrame(const SlicerManager* manager, const TImage* image) {
-#ifdef QUILLON_HAS_SOURCE_FRAME
   if (const ImageSourceFrame* frame = ImageSourceFrame::of(manager))
     return toSourceFrame<TImage>(image, frame->direction, frame->origin);
-#else
-  (void)manager;
-#endif
   return const_cast<TImage*>(image);
 }
 

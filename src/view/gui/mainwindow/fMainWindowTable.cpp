@@ -19,14 +19,6 @@
 
 namespace {
 
-// The drawing panel's view-mode button, where the panel has it.
-template <class P>
-auto pressViewModeButton(P* panel, int) -> decltype(panel->shapesNoneButtonFunctionality(), void()) {
-  panel->shapesNoneButtonFunctionality();
-}
-template <class P>
-void pressViewModeButton(P*, long) {}
-
 void showDisabledRunMessage(const char* text) {
   auto* box = new QMessageBox(QMessageBox::Information, "Output Results", text, QMessageBox::Ok);
   box->setAttribute(Qt::WA_DeleteOnClose);
@@ -120,7 +112,7 @@ void fMainWindow::CloseAllImages() {
 // Any change of the tool tab ends drawing.
 void fMainWindow::panelChanged(int) {
   m_drawingMode = 0;
-  pressViewModeButton(m_drawingPanel, 0);
+  m_drawingPanel->shapesNoneButtonFunctionality();
 }
 
 void fMainWindow::overlayUseStateChanged(int state) {

@@ -13,13 +13,7 @@
 #include <vtkSmartPointer.h>
 #include <vtkWeakPointer.h>
 
-#if __has_include("ImageTypes.h")
 #include "ImageTypes.h"
-#else
-using ImageTypeFloat3D = itk::Image<float, 3>;
-using ImageTypeFloat4D = itk::Image<float, 4>;
-#endif
-
 #include "PointVal.h"
 #include "Slicer.h"
 

@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 #include <QtTest/QTest>
 #include <QSlider>
@@ -236,6 +237,21 @@ TEST_F(LoadingTest, IdentifiersNeverRepeatAfterClosing) {
   ASSERT_EQ(window().m_slicerManagers.size(), 2u);
   EXPECT_NE(window().m_slicerManagers[1]->GetId(), secondId);
   EXPECT_NE(window().m_slicerManagers[1]->GetId(), window().m_slicerManagers[0]->GetId());
+}
+
+TEST_F(LoadingTest, ClosingTheWindowDeletesItsImageManagers) {
+  const std::string a = loading::writeNifti(path("a.nii.gz"));
+  const std::string b = loading::writeNifti(path("b.nii.gz"));
+  std::vector<QPointer<SlicerManager>> managers;
+  {
+    fMainWindow other;
+    other.openImages({QString::fromStdString(a), QString::fromStdString(b)});
+    ASSERT_EQ(other.m_slicerManagers.size(), 2u);
+    for (SlicerManager* manager : other.m_slicerManagers)
+      managers.emplace_back(manager);
+  }
+  for (const QPointer<SlicerManager>& manager : managers)
+    EXPECT_TRUE(manager.isNull());
 }
 
 TEST_F(LoadingTest, PresetByFileName) {

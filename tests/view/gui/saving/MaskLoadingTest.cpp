@@ -1,7 +1,15 @@
 // Loading a label mask from a file into the real main window, and changing label values.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QTableWidgetItem>
+#include <QTimer>
+#include <QUrl>
 
 #include <itkImageFileWriter.h>
 
@@ -136,6 +144,47 @@ TEST_F(MaskLoadingTest, FileMenuLoadsTheChosenFile) {
   EXPECT_EQ(w.chooserCalls, 1);
   EXPECT_EQ(w.maskVoxels()[1], 2.0f);
   EXPECT_EQ(w.status(), "Mask loaded");
+}
+
+// One file dropped on the window while an image is loaded; the image-type question is answered with the
+// button of the given text.
+QString dropOneFile(fMainWindow& window, const std::string& file, const QString& answer) {
+  QString asked;
+  QTimer::singleShot(0, [&]() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box)
+      return;
+    asked = box->text();
+    for (QAbstractButton* button : box->buttons())
+      if (button->text() == answer)
+        button->click();
+  });
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &drop);
+  return asked;
+}
+
+TEST_F(MaskLoadingTest, FileDroppedAsRoiLoadsAsTheMask) {
+  const std::string labels = writeLabels<unsigned short>(w.path("dropped.nii.gz"), geometry, {0, 3, 1});
+  EXPECT_EQ(dropOneFile(w.window(), labels, "ROI"), "Please select the type of image being loaded");
+  EXPECT_TRUE(w.boxTexts.isEmpty()) << w.boxTexts.join("\n").toStdString();
+  EXPECT_EQ(w.window().m_slicerManagers.size(), 1u);
+  const std::vector<float> mask = w.maskVoxels();
+  EXPECT_EQ(std::vector<float>(mask.begin(), mask.begin() + 4), (std::vector<float>{0, 3, 1, 0}));
+  EXPECT_EQ(w.status(), "Mask loaded");
+}
+
+TEST_F(MaskLoadingTest, CommandLineMaskLoadsWithItsOpacity) {
+  const std::string labels = writeLabels<unsigned short>(w.path("given.nii.gz"), geometry, {2, 0, 4});
+  w.window().LoadFromCommandLine({}, false, labels, "", "", 0.4f, false);
+  EXPECT_TRUE(w.boxTexts.isEmpty()) << w.boxTexts.join("\n").toStdString();
+  const std::vector<float> mask = w.maskVoxels();
+  EXPECT_EQ(std::vector<float>(mask.begin(), mask.begin() + 4), (std::vector<float>{2, 0, 4, 0}));
+  EXPECT_NEAR(w.window().m_slicerManagers[0]->GetSlicer(0)->GetMaskOpacity(), 0.4, 1e-9);
 }
 
 TEST_F(MaskLoadingTest, MaskOfAClosedImageIsOnlyWrittenInsideItsExtent) {
