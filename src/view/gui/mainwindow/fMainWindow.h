@@ -246,8 +246,7 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
   void toolTabDockChanged(bool bUnDocked);
   void CurrentImageChanged(std::string& id);
   void CurrentPickedImageChanged(std::string id);
-  void MousePositionChanged(int visibility, double x, double y, double z, double X, double Y, double Z,
-                            double value);
+  void MousePositionChanged(int visibility, double x, double y, double z, double X, double Y, double Z, double value);
   void UpdateLinkManager(std::string id, int slicer, double x, double y, double z);
   void UpdateLinkedNavigation(Slicer* refSlicer);
   void AddLink(std::string image1, std::string image2);
@@ -281,7 +280,6 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
   void enterComparisonMode();
   // `showImages` shows the images again at once; a load or close in progress does that itself.
   void leaveComparisonMode(bool showImages);
-  QObject* m_comparisonWatch = nullptr;  // parent of the connections that end the mode when images change
 
  public slots:
 
@@ -313,7 +311,7 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
   void undoImageLoad(SlicerManager* manager, int rowsBefore);
   void removeImageManager(SlicerManager* manager);
   SlicerManager* selectedImage();
-  int m_loadDepth = 0;              // loads in progress (drops wait for none)
+  int m_loadDepth = 0;                  // loads in progress (drops wait for none)
   unsigned long m_nextImageNumber = 0;  // image identifiers never repeat within a run
   int m_lastAxialSliderValue = -1;
   int m_lastCoronalSliderValue = -1;

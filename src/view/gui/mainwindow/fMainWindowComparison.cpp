@@ -2,7 +2,6 @@
 // cursor and one window level, drawing into the first image's label mask.
 #include "fMainWindow.h"
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -171,37 +170,12 @@ void fMainWindow::enterComparisonMode() {
   // Choosing a row of the images table would show that image again in its own views and set the sliders to
   // its slices (moving the comparison with them); while comparing, a row is only selected.
   m_imagesTable->blockSignals(true);
-
-  // Loading or closing an image leaves comparison mode first, so that no comparison command outlives the
-  // manager it reports to and a fourth image cannot leave the mode stuck on. A load adds its table row
-  // before the image joins the list; a close takes the image out of the list before destroying it.
-  m_comparisonWatch = new QObject(this);
-  connect(m_imagesTable->model(), &QAbstractItemModel::rowsAboutToBeInserted, m_comparisonWatch, [this]() {
-    if (m_comparisonMode)
-      leaveComparisonMode(false);
-  });
-  for (auto* manager : m_slicerManagers)
-    connect(manager, &QObject::destroyed, m_comparisonWatch, [this](QObject* gone) {
-      if (!m_comparisonMode)
-        return;
-      const bool stillListed =
-          std::any_of(m_slicerManagers.begin(), m_slicerManagers.end(),
-                      [gone](SlicerManager* manager) { return static_cast<QObject*>(manager) == gone; });
-      if (stillListed)
-        m_comparisonMode = false;  // the window itself is going: nothing to show again
-      else
-        leaveComparisonMode(false);
-    });
 }
 
 void fMainWindow::leaveComparisonMode(bool showImages) {
   m_comparisonMode = false;
   m_imagesPanel->setComparisonModeChecked(false);
   m_imagesTable->blockSignals(false);
-  if (m_comparisonWatch) {
-    m_comparisonWatch->deleteLater();
-    m_comparisonWatch = nullptr;
-  }
 
   // The comparison views stop drawing (their commands then ignore every event) and give the windows back.
   for (Slicer* viewer : m_comparisonViewers) {

@@ -434,6 +434,9 @@ bool fMainWindow::loadDicomFolder(const std::string& folder) {
 // What every load does once the manager holds its image: the table row, the connections, the views, the
 // mask, the links and the selection. `byName` applies the presets chosen by file name.
 void fMainWindow::finishImageLoad(SlicerManager* manager, const std::string& fileName, bool byName) {
+  // No comparison command may outlive the images it was set up for, and a fourth image cannot be compared.
+  if (m_comparisonMode)
+    leaveComparisonMode(false);
   if (const ImageSourceFrame* frame = ImageSourceFrame::of(manager))
     manager->m_PathFileName = frame->fullPath;
   manager->m_FileExtension = norvid::getFilenameExtension(fileName, false);

@@ -177,6 +177,18 @@ void fMainWindow::ChangeMaskOpacity(int opacity) {
       if (m_mask)
         m_mask->Modified();
     }
+  if (m_comparisonMode) {
+    // The comparison views show the same mask in views of their own.
+    const std::vector<vtkSmartPointer<Slicer>> viewers = GetComparisonViewers();
+    for (Slicer* viewer : viewers) {
+      viewer->SetMaskOpacity(value);
+      if (viewer->GetMaskActor())
+        viewer->GetMaskActor()->SetOpacity(value);
+    }
+    for (Slicer* viewer : viewers)
+      viewer->Render();
+    return;
+  }
   m_slicerManagers[0]->Render();
 }
 

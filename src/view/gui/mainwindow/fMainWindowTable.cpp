@@ -55,6 +55,9 @@ void fMainWindow::CloseImage(QTableWidgetItem* item) {
   const int index = getImageIndex(item);
   if (index < 0 || index >= static_cast<int>(m_slicerManagers.size()))
     return;
+  // The comparison views hold the closing image; the mode ends before it goes.
+  if (m_comparisonMode)
+    leaveComparisonMode(false);
   SlicerManager* closing = m_slicerManagers[index];
   if (m_slicerManagers.size() >= 2) {
     for (auto* other : m_slicerManagers)

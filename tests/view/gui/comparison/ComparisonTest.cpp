@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include <itkImageRegionIteratorWithIndex.h>
 #include <vtkCamera.h>
 #include <vtkCornerAnnotation.h>
+#include <vtkImageActor.h>
 #include <vtkImageData.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
@@ -382,6 +384,30 @@ TEST_F(ComparisonTest, WindowAndLevelTypedIntoTheControlsApplyToEveryView) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_DOUBLE_EQ(viewer(i)->GetColorWindow(), 321) << "comparison view " << i;
     EXPECT_DOUBLE_EQ(viewer(i)->GetColorLevel(), 45) << "comparison view " << i;
+  }
+}
+
+TEST_F(ComparisonTest, MaskOpacityChangesReachEveryComparisonView) {
+  load(3);
+  toggle()->click();
+  ASSERT_TRUE(window().m_comparisonMode);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    double opacity;
+  };
+  const std::vector<Step> steps = {
+      {"opacity slider at 3", [this]() { window().ChangeMaskOpacity(3); }, 0.3},
+      {"mask hidden", [this]() { window().SetOpacity(); }, 0.0},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(viewer(i)->GetMaskOpacity(), step.opacity, 1e-9) << step.what << ", comparison view " << i;
+      ASSERT_TRUE(viewer(i)->GetMaskActor()) << "comparison view " << i;
+      EXPECT_NEAR(viewer(i)->GetMaskActor()->GetOpacity(), step.opacity, 1e-9) << step.what << ", view " << i;
+    }
+    EXPECT_NEAR(image(0)->GetSlicer(0)->GetMaskOpacity(), step.opacity, 1e-9) << step.what;
   }
 }
 
