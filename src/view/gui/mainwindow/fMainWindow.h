@@ -205,7 +205,9 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
   // A two-dimensional file as a one-slice volume in the temporary folder; empty when it cannot be read.
   std::string ConversionFrom2Dto3D(std::string fileName);
 
-  // Outside programs.
+  // Outside programs. Each runs through StartExternalApplication, which counts it as running meanwhile
+  // and returns its status (0 is success).
+  int StartExternalApplication(QString program, QStringList arguments);
   void Registration(std::string fixedFileName, std::vector<std::string> inputFileNames,
                     std::vector<std::string> outputFileNames, std::vector<std::string> matrixFileNames,
                     std::string metrics, bool rigidMode, bool affineMode, bool deformMode, std::string radii,

@@ -19,10 +19,6 @@
 
 namespace {
 
-int runProgram(fMainWindow* window, const std::string& program, const QStringList& arguments) {
-  return outside::StartExternalApplication(window->m_runningApplications, QString::fromStdString(program), arguments);
-}
-
 // The drawn mask as 32-bit floats in the frame of the loaded files (all loaded images share one grid), so
 // that an outside program finds it aligned with the image files it is given.
 bool writeMaskInFileFrame(fMainWindow* window, const std::string& path) {
@@ -58,6 +54,10 @@ int deepMedicSlot(int modality, const char*& fileName) {
 }
 
 }  // namespace
+
+int fMainWindow::StartExternalApplication(QString program, QStringList arguments) {
+  return outside::StartExternalApplication(m_runningApplications, program, arguments);
+}
 
 void fMainWindow::ImageSkullStripping() {
   if (m_slicerManagers.size() < 4) {
@@ -98,7 +98,7 @@ void fMainWindow::CallGlimraPipeline(const std::string t1ceImage, const std::str
   const QStringList arguments = {"-t1", QString::fromStdString(t1Image),  "-t1c", QString::fromStdString(t1ceImage),
                                  "-t2", QString::fromStdString(t2Image),  "-fl",  QString::fromStdString(flImage),
                                  "-o",  QString::fromStdString(outputDir)};
-  if (runProgram(this, program, arguments) != 0) {
+  if (StartExternalApplication(QString::fromStdString(program), arguments) != 0) {
     norvid::ShowErrorMessage("Glimra Pipeline returned with exit code != 0", "Error");
     updateProgress(0, "");
   }
@@ -130,7 +130,7 @@ void fMainWindow::Registration(std::string fixedFileName, std::vector<std::strin
     const QStringList arguments =
         outside::registrationArguments(inputFileNames[i], outputFileNames[i], matrixFileNames[i], fixedFileName,
                                        metrics, rigidMode, affineMode, radii, iterations);
-    if (runProgram(this, program, arguments) != 0) {
+    if (StartExternalApplication(QString::fromStdString(program), arguments) != 0) {
       norvid::ShowErrorMessage("Couldn't register with the default parameters; please use command line functionality",
                                "Error");
       return;
@@ -198,7 +198,7 @@ void fMainWindow::CallDeepMedicSegmentation(const std::string modelDirectory, co
     updateProgress(0, "");
     return;
   }
-  if (runProgram(this, program, arguments) != 0) {
+  if (StartExternalApplication(QString::fromStdString(program), arguments) != 0) {
     norvid::ShowErrorMessage("DeepMedic returned with exit code != 0", "Error");
     updateProgress(0, "");
     return;
@@ -235,6 +235,6 @@ void fMainWindow::ApplicationVelmora() {
   const ImageSourceFrame* frame = ImageSourceFrame::of(manager);
   const std::string image = frame ? frame->fullPath : manager->GetFileName();
   // The viewer's status is not reported: it is a viewer, and it has shown its own errors.
-  runProgram(this, norvid::getApplicationPath("Velmora"),
-             {"-i", QString::fromStdString(image), "-m", QString::fromStdString(maskFile)});
+  StartExternalApplication(QString::fromStdString(norvid::getApplicationPath("Velmora")),
+                           {"-i", QString::fromStdString(image), "-m", QString::fromStdString(maskFile)});
 }

@@ -441,6 +441,8 @@ void fMainWindow::finishImageLoad(SlicerManager* manager, const std::string& fil
     manager->m_PathFileName = frame->fullPath;
   manager->m_FileExtension = norvid::getFilenameExtension(fileName, false);
   manager->SetMask(m_mask);
+  // One shown-label set for every view of every image.
+  manager->SetMaskLabelVisibility(&m_maskLabelVisibility);
 
   const int n = static_cast<int>(m_slicerManagers.size());
   m_imagesTable->setRowCount(n + 1);
@@ -552,6 +554,8 @@ void fMainWindow::setupMaskFromImage(vtkImageData* image) {
   if (count > 0)
     std::memset(m_mask->GetScalarPointer(), 0, static_cast<size_t>(count) * sizeof(float));
   m_mask->Modified();
+  // A new mask shows all its labels, whatever was isolated in the last one.
+  m_maskLabelVisibility.ShowAll();
 }
 
 void fMainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -10,7 +10,6 @@
 #include <vtkRenderer.h>
 
 #include "InteractorStyleNavigator.h"
-#include "MaskLabelVisibility.h"
 #include "Slicer.h"
 #include "SlicerManager.h"
 #include "ViewDrawing.h"
@@ -52,7 +51,6 @@ void SlicerManagerCommand::Execute(vtkObject* caller, unsigned long event, void*
     m_MainWindow = g_FallbackHost;
   if (!m_MainWindow)
     return;
-  ShareHostLabelVisibility();
   const int x = interactor->GetEventPosition()[0];
   const int y = interactor->GetEventPosition()[1];
   const bool control = interactor->GetControlKey() != 0;
@@ -301,13 +299,6 @@ void SlicerManagerCommand::DrawAtPosition(int slicer, double x, double y) {
     return;
   drawing::drawAtDisplayPosition(m_SlicerManager->GetSlicer(slicer), m_SlicerManager->GetMask(), m_MainWindow,
                                  drawing::StrokeState{m_Stroke, m_ShapePreview, m_ShapeAnchor}, x, y);
-}
-
-void SlicerManagerCommand::ShareHostLabelVisibility() {
-  MaskLabelVisibility* shared = m_MainWindow->GetMaskLabelVisibility();
-  if (shared && m_SlicerManager->GetNumberOfSlicers() > 0 &&
-      m_SlicerManager->GetSlicer(0)->GetMaskLabelVisibility() != shared)
-    m_SlicerManager->SetMaskLabelVisibility(shared);
 }
 
 void SlicerManagerCommand::StepSlice(int slicer, int step) {

@@ -52,8 +52,6 @@ class SlicerManagerCommand : public vtkCommand {
  private:
   void HandleKey(int n, const std::string& key, bool control, bool shift, bool alt);
   void WindowLevelDrag(vtkRenderWindowInteractor* interactor, void* style);
-  // Label isolation is window-wide: the manager's views use the main window's shown-label set.
-  void ShareHostLabelVisibility();
 
   SlicerManager* m_SlicerManager = nullptr;
   int m_SlicerNumber = -1;

@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "ImageSourceFrame.h"
+#include "MaskLabelVisibility.h"
 #include "LoadingFixtures.h"
 #include "SlicerManager.h"
 #include "fImagesPanel.h"
@@ -252,6 +253,26 @@ TEST_F(LoadingTest, ClosingTheWindowDeletesItsImageManagers) {
   }
   for (const QPointer<SlicerManager>& manager : managers)
     EXPECT_TRUE(manager.isNull());
+}
+
+TEST_F(LoadingTest, EveryViewShowsTheWindowsLabelSetAndANewFirstImageShowsAllLabels) {
+  const std::string a = loading::writeNifti(path("a.nii.gz"));
+  const std::string b = loading::writeNifti(path("b.nii.gz"));
+  window().openImages({QString::fromStdString(a), QString::fromStdString(b)});
+  ASSERT_EQ(window().m_slicerManagers.size(), 2u);
+  // Linked at the load, before any view has had an event.
+  for (SlicerManager* manager : window().m_slicerManagers)
+    for (int view = 0; view < 3; ++view)
+      EXPECT_EQ(manager->GetSlicer(view)->GetMaskLabelVisibility(), &window().m_maskLabelVisibility)
+          << manager->GetId() << ", view " << view;
+
+  window().m_maskLabelVisibility.KeepOnly(2);
+  window().openImages({QString::fromStdString(loading::writeNifti(path("c.nii.gz")))});
+  EXPECT_FALSE(window().m_maskLabelVisibility.IsShown(1)) << "a further image keeps the choice";
+  window().CloseAllImages();
+  window().openImages({QString::fromStdString(a)});
+  ASSERT_EQ(window().m_slicerManagers.size(), 1u);
+  EXPECT_TRUE(window().m_maskLabelVisibility.AllShown());
 }
 
 TEST_F(LoadingTest, PresetByFileName) {
