@@ -95,10 +95,18 @@ std::set<Voxel> MaskWindow::labelled() {
 void MaskWindow::showActive() {
   window.show();
   window.activateWindow();
-  QTest::qWaitForWindowActive(&window);
+  // Test programs share one X display without a window manager: another program's window may hold the
+  // activation, and the views' commands serve only the active window.
+  if (!QTest::qWaitForWindowActive(&window))
+    QApplication::setActiveWindow(&window);
   QTest::qWait(50);
   window.UpdateRenderWindows();
   QApplication::processEvents();
+}
+
+void MaskWindow::keepActive() {
+  if (QApplication::activeWindow() != &window)
+    QApplication::setActiveWindow(&window);
 }
 
 QWidget* MaskWindow::viewWidget(int view) {

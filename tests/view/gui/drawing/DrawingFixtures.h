@@ -37,6 +37,8 @@ struct MaskWindow {
   // Shows the window and makes it the active window (the view commands find it so), then lets the views
   // take their sizes and first frames.
   void showActive();
+  // Makes the window the active one again if another test program's window took the activation.
+  void keepActive();
   // The widget position of a voxel's centre in view `view` of the first image (0 axial, 1 coronal, 2 sagittal).
   QPoint widgetPointOfVoxel(int view, int x, int y, int z);
   QWidget* viewWidget(int view);

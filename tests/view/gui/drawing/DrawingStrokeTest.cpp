@@ -22,6 +22,7 @@ namespace {
 void dragOnAxial(MaskWindow& w, const std::vector<std::pair<int, int>>& voxels) {
   const int k = w.window.m_slicerManagers[0]->GetSlicer(0)->GetSlice();
   QWidget* view = w.viewWidget(0);
+  w.keepActive();
   QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier,
                     w.widgetPointOfVoxel(0, voxels[0].first, voxels[0].second, k));
   for (size_t i = 1; i < voxels.size(); ++i) {
@@ -53,6 +54,7 @@ TEST(DrawingStroke, FreeHandOnTheAxialViewIsOneUndoStep) {
   const int k = axial->GetSlice();
   QWidget* view = w.viewWidget(0);
   const QPoint start = w.widgetPointOfVoxel(0, 6, 8, k);
+  w.keepActive();
   QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, start);
   for (int x : {8, 11}) {
     // What the window system sends while the button is held.
