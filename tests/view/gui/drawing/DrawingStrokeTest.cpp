@@ -83,6 +83,7 @@ TEST(DrawingStroke, WithALabelIsolatedTheEraserKeepsHiddenLabelsAndAStrokeShowsI
   w.put(8, 8, k, 1);
   w.put(10, 8, k, 2);
   w.window.toolTabs()->setCurrentIndex(1);
+  w.keepActive();
   QTest::keyClick(w.viewWidget(0), Qt::Key_2, Qt::ControlModifier);
   MaskLabelVisibility* shown = w.window.GetMaskLabelVisibility();
   ASSERT_FALSE(shown->IsShown(1));
