@@ -18,6 +18,8 @@
 #include "PanelMetrics.h"
 #include "StartupGlobals.h"
 #include "TestSupport.h"
+#include "fDrawingPanel.h"
+#include "fImagesPanel.h"
 #include "fSegmentationPanel.h"
 #include "fTrainingPanel.h"
 
@@ -88,6 +90,21 @@ class PanelsTest : public ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(PanelsTest, EveryPanelsHelpButtonShowsTheInstalledIcon) {
+  fDrawingPanel drawing;
+  fImagesPanel images;
+  fSegmentationPanel segmentation(folder, nullptr);
+  fTrainingPanel training(folder, nullptr);
+  const std::vector<std::pair<const char*, QPushButton*>> buttons = {{"drawing", drawing.m_helpButton},
+                                                                     {"images", images.m_helpButton},
+                                                                     {"segmentation", segmentation.m_helpButton},
+                                                                     {"training", training.m_helpButton}};
+  for (const auto& [name, button] : buttons) {
+    ASSERT_TRUE(button) << name;
+    EXPECT_FALSE(button->icon().pixmap(16, 16).isNull()) << name;
+  }
+}
 
 TEST_F(PanelsTest, SegmentationPanelListsTheArchitectureFolders) {
   fSegmentationPanel panel(folder, nullptr);
