@@ -18,31 +18,8 @@
 namespace loading {
 
 ImageTypeFloat3D::Pointer makeImage(const Geometry& g) {
-  auto image = ImageTypeFloat3D::New();
-  ImageTypeFloat3D::RegionType region;
-  ImageTypeFloat3D::SizeType size;
-  ImageTypeFloat3D::SpacingType spacing;
-  ImageTypeFloat3D::PointType origin;
-  ImageTypeFloat3D::DirectionType direction;
-  for (unsigned a = 0; a < 3; ++a) {
-    size[a] = g.size[a];
-    spacing[a] = g.spacing[a];
-    origin[a] = g.origin[a];
-    for (unsigned b = 0; b < 3; ++b)
-      direction[a][b] = g.direction[3 * a + b];
-  }
-  region.SetSize(size);
-  image->SetRegions(region);
-  image->SetSpacing(spacing);
-  image->SetOrigin(origin);
-  image->SetDirection(direction);
-  image->Allocate();
-  itk::ImageRegionIteratorWithIndex<ImageTypeFloat3D> it(image, region);
-  for (; !it.IsAtEnd(); ++it) {
-    const auto i = it.GetIndex();
-    it.Set(codeOf(i[0], i[1], i[2]));
-  }
-  return image;
+  return guitest::makeFloatVolume(g.size, g.spacing, g.origin, g.direction,
+                                  [](long x, long y, long z) { return codeOf(x, y, z); });
 }
 
 std::string writeNifti(const std::string& fileName, const Geometry& geometry) {
@@ -144,17 +121,6 @@ std::string writeDicomSeries(const std::string& folder, const Geometry& g) {
   writer->SetMetaDataDictionaryArray(&dictionaries);
   writer->Write();
   return names.front();
-}
-
-RecordedBoxes::RecordedBoxes() {
-  norvid::setMessageBoxResponder([this](QMessageBox& box) {
-    texts << box.text();
-    titles << box.windowTitle();
-  });
-}
-
-RecordedBoxes::~RecordedBoxes() {
-  norvid::setMessageBoxResponder({});
 }
 
 WindowFixture::WindowFixture() {

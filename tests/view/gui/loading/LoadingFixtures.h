@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "GuiImageFixtures.h"
 #include "ImageTypes.h"
 #include "TestSupport.h"
 #include "fMainWindow.h"
@@ -34,12 +35,7 @@ std::string writeSeriesNifti(const std::string& fileName, const Geometry& geomet
 std::string writeDicomSeries(const std::string& folder, const Geometry& geometry);
 
 // Records the toolkit's message boxes instead of showing them.
-struct RecordedBoxes {
-  QStringList texts;
-  QStringList titles;
-  RecordedBoxes();
-  ~RecordedBoxes();
-};
+using RecordedBoxes = guitest::RecordedBoxes;
 
 // The per-user folders main creates before the window, and the window.
 class WindowFixture {

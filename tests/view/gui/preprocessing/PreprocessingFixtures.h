@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DialogHelpers.h"
+#include "GuiImageFixtures.h"
 #include "ImageTypes.h"
 #include "TestSupport.h"
 #include "fMainWindow.h"
@@ -33,12 +34,7 @@ std::string writeNifti(const std::string& fileName, const Geometry& geometry, co
 std::string writeSeriesNifti(const std::string& fileName, const Geometry& geometry);
 
 // Records the toolkit's message boxes instead of showing them.
-struct RecordedBoxes {
-  QStringList texts;
-  QStringList titles;
-  RecordedBoxes();
-  ~RecordedBoxes();
-};
+using RecordedBoxes = guitest::RecordedBoxes;
 
 // Answers the toolkit's choosers in turn with the given paths (an empty path is a cancel; past the end
 // every chooser is cancelled) and records what each one asked.
