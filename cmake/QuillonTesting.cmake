@@ -22,9 +22,13 @@ function(quillon_add_gtest name)
     target_link_libraries(${name} PRIVATE quillon_testsupport_main)
   endif()
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${QUILLON_TEST_WRAPPER})
+  set(_env "")
+  if(T_GUI OR T_LABEL STREQUAL "gui")
+    set(_env ENVIRONMENT QUILLON_TEST_DISPLAY=own)
+  endif()
   add_dependencies(${name} quillon_tree)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+    PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} ${_env})
 endfunction()
