@@ -1,6 +1,9 @@
 // Main of every GUI test program: the QApplication exists for the whole run, under the display
 // that the test command provides (xvfb-run). The machine-wide settings file is redirected into HOME.
 #include <gtest/gtest.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <unistd.h>
 
 #include <QApplication>
@@ -20,5 +23,11 @@ int main(int argc, char** argv) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settingsDir);
   QSurfaceFormat::setDefaultFormat(QVTKOpenGLNativeWidget::defaultFormat());
   QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+#ifdef __SANITIZE_ADDRESS__
+  // Leaks are checked while the OpenGL driver modules are still loaded, so their own allocations can be
+  // suppressed by library name; after the display closes they are unloaded and unattributable.
+  __lsan_do_leak_check();
+#endif
+  return result;
 }

@@ -6,12 +6,6 @@ XDG_CONFIG_HOME="$home/.config"
 XDG_RUNTIME_DIR="$home/.runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR
-# Sanitizer builds: full unwinding, so leaks inside system libraries built without frame pointers
-# (Mesa's drivers) show the library that owns them and the suppressions can name it.
-if [ -z "$ASAN_OPTIONS" ]; then
-  ASAN_OPTIONS=fast_unwind_on_malloc=0
-  export ASAN_OPTIONS
-fi
 if [ -z "$LSAN_OPTIONS" ] && [ -f "$(dirname "$0")/lsan.supp" ]; then
   LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
   export LSAN_OPTIONS

@@ -1,5 +1,8 @@
 // Quillon: the GUI, or, when the first argument names an application of the CWL folder, a launcher
 // for that application.
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <unistd.h>
 
 #include <QApplication>
@@ -152,5 +155,11 @@ int main(int argc, char** argv) {
   window.showMaximized();
   window.show();
   std::setlocale(LC_NUMERIC, previousNumericLocale.c_str());
-  return app.exec();
+  const int result = app.exec();
+#ifdef __SANITIZE_ADDRESS__
+  // Sanitizer builds: check for leaks while the OpenGL driver modules are still loaded; once the display
+  // connection closes they are unloaded and their allocations can no longer be told from ours.
+  __lsan_do_leak_check();
+#endif
+  return result;
 }
