@@ -7,7 +7,7 @@
 #include "InstallationLookups.h"
 #include "Logging.h"
 #include "ModelDescription.h"
-#include "PanelMetrics.h"
+#include "PanelFormParts.h"
 #include "PathUtils.h"
 #include "StartupGlobals.h"
 
@@ -73,13 +73,7 @@ void fSegmentationPanel::selectSegmentationAlgorithm(int index) {
 
   m_catalogues.push_back(std::make_unique<QDialog>());
   m_modelsDialog = m_catalogues.back().get();
-  auto* grid = new QGridLayout();
-  const char* const headers[] = {" ", "<b>No. of Subjects</b>", "<b>Timestamp</b>", "<b>Architecture</b>",
-                                 "<b>Filename</b>"};
-  for (int column = 0; column < 5; ++column) {
-    grid->addWidget(new QLabel(headers[column], m_modelsDialog), 0, column, Qt::AlignCenter);
-  }
-  m_modelsDialog->setWindowTitle(architecture + " Models:");
+  auto* grid = panelparts::startCatalogue(m_modelsDialog, architecture);
 
   const int n = static_cast<int>(entries.size());
   for (int r = 0; r < n; ++r) {
@@ -88,26 +82,13 @@ void fSegmentationPanel::selectSegmentationAlgorithm(int index) {
     m_modelCheckBoxes[index][r] = box;
     const ModelDescription model = ModelDescription::read(folder + "/" + entries[r]);
     grid->addWidget(box, r + 1, 0, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QString::fromStdString(model.subjects), m_modelsDialog), r + 1, 1, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QString::fromStdString(model.timestamp), m_modelsDialog), r + 1, 2, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QString::fromStdString(model.architecture), m_modelsDialog), r + 1, 3, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QString::fromStdString(entries[r]), m_modelsDialog), r + 1, 4, Qt::AlignCenter);
+    panelparts::addCatalogueRow(grid, m_modelsDialog, r + 1, model.subjects, model.timestamp, model.architecture,
+                                entries[r]);
   }
 
-  const int W = panelmetrics::widthUnit();
-  const int w2 = panelmetrics::smallWidthUnit();
-  auto* ok = new QPushButton("Ok", m_modelsDialog);
-  auto* cancel = new QPushButton("Cancel", m_modelsDialog);
-  ok->setFixedWidth(2 * w2);
-  cancel->setFixedWidth(2 * w2);
-  grid->addWidget(ok, n + 1, 3, Qt::AlignCenter);
-  grid->addWidget(cancel, n + 1, 4, Qt::AlignCenter);
-  connect(ok, &QPushButton::clicked, this, &fSegmentationPanel::onOkButtonClicked);
-  connect(cancel, &QPushButton::clicked, this, &fSegmentationPanel::onCancelButtonClicked);
-
-  m_modelsDialog->setMaximumSize(4 * W, n * w2);
-  m_modelsDialog->setLayout(grid);
-  m_modelsDialog->setWindowModality(Qt::ApplicationModal);
+  const auto buttons = panelparts::finishCatalogue(m_modelsDialog, grid, n + 1, n);
+  connect(buttons.ok, &QPushButton::clicked, this, &fSegmentationPanel::onOkButtonClicked);
+  connect(buttons.cancel, &QPushButton::clicked, this, &fSegmentationPanel::onCancelButtonClicked);
   m_modelsDialog->exec();
 }
 

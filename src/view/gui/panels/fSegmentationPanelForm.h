@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +17,7 @@
 
 #include "FileUtils.h"
 #include "InstallationLookups.h"
+#include "PanelFormParts.h"
 #include "PanelMetrics.h"
 #include "PathUtils.h"
 #include "QCustomCheckBox.h"
@@ -47,13 +47,7 @@ class Ui_fSegmentationPanel {
     auto* inputGroup = new QGroupBox("Input Directory", panel);
     auto* inputLayout = new QVBoxLayout(inputGroup);
     auto* locationGroup = new QGroupBox("Location", inputGroup);
-    auto* locationLayout = new QHBoxLayout(locationGroup);
-    m_inputDirectoryEdit = new QLineEdit(startFolder, locationGroup);
-    m_inputDirectoryEdit->setAlignment(Qt::AlignCenter);
-    m_browseButton = new QPushButton("...", locationGroup);
-    m_browseButton->setToolTip("Browse to select file");
-    locationLayout->addWidget(m_inputDirectoryEdit);
-    locationLayout->addWidget(m_browseButton);
+    panelparts::addFolderRow(locationGroup, startFolder, m_inputDirectoryEdit, m_browseButton);
     inputLayout->addWidget(locationGroup);
     inputLayout->addStretch();
     inputGroup->setMaximumWidth(3 * W);
@@ -100,33 +94,14 @@ class Ui_fSegmentationPanel {
     algorithmsLayout->addWidget(architecturesGroup);
     algorithmsLayout->addWidget(fusionGroup);
 
-    auto* outputGroup = new QGroupBox("Output", panel);
-    auto* outputLayout = new QVBoxLayout(outputGroup);
-    m_gpuCheckBox = new QCheckBox("Run computation on GPU", outputGroup);
-    m_gpuCheckBox->setToolTip("If disabled, run on CPU");
-    m_gpuCheckBox->setChecked(true);
-    auto* saveGroup = new QGroupBox("Save Location", outputGroup);
-    auto* saveLayout = new QHBoxLayout(saveGroup);
-    m_outputDirectoryEdit = new QLineEdit(startFolder, saveGroup);
-    m_outputDirectoryEdit->setReadOnly(true);
-    m_outputDirectoryEdit->setAlignment(Qt::AlignCenter);
-    m_outputDirectoryEdit->setToolTip("This cannot be edited and is always the same as the input directory");
-    saveLayout->addWidget(m_outputDirectoryEdit);
-    m_computeButton = new QPushButton("Fusion + Save", outputGroup);
-    m_computeButton->setToolTip("Fusion and Save Outputs");
-    m_computeButton->setFixedWidth(W + W / 5);
-    outputLayout->addWidget(m_gpuCheckBox);
-    outputLayout->addWidget(saveGroup);
-    outputLayout->addWidget(m_computeButton);
-    outputLayout->addStretch();
-    outputGroup->setMaximumWidth(3 * W);
+    const auto output = panelparts::buildOutputGroup(panel, startFolder, "Fusion + Save", "Fusion and Save Outputs");
+    auto* outputGroup = output.group;
+    m_gpuCheckBox = output.gpu;
+    m_outputDirectoryEdit = output.outputDirectory;
+    m_computeButton = output.compute;
 
-    m_helpButton = new QPushButton(panel);
-    m_helpButton->setIcon(QIcon(QString::fromStdString(norvid::getDataDirectory() + "/icons/" + "help.png")));
-    m_helpButton->setToolTip("Get Help");
-    auto* helpColumn = new QVBoxLayout();
-    helpColumn->addWidget(m_helpButton);
-    helpColumn->addStretch();
+    QVBoxLayout* helpColumn = nullptr;
+    m_helpButton = panelparts::buildHelpColumn(panel, helpColumn);
 
     auto* layout = new QHBoxLayout(panel);
     layout->addWidget(inputGroup);

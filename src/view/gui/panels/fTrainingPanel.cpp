@@ -1,13 +1,11 @@
 #include "fTrainingPanel.h"
 
-#include <QGridLayout>
-#include <QLabel>
 #include <QSignalMapper>
 
 #include "DialogHelpers.h"
 #include "FileUtils.h"
 #include "ModelDescription.h"
-#include "PanelMetrics.h"
+#include "PanelFormParts.h"
 #include "fSegmentationPanel.h"
 
 fTrainingPanel::fTrainingPanel(QWidget* parent) : fTrainingPanel(fSegmentationPanel::installedModelsFolder(), parent) {}
@@ -60,21 +58,7 @@ void fTrainingPanel::selectTrainingAlgorithm(int index) {
 
   m_catalogues.push_back(std::make_unique<QDialog>());
   m_modelsDialog = m_catalogues.back().get();
-  auto* grid = new QGridLayout();
-  const char* const headers[] = {" ", "<b>No. of Subjects</b>", "<b>Timestamp</b>", "<b>Architecture</b>",
-                                 "<b>Filename</b>"};
-  for (int column = 0; column < 5; ++column) {
-    grid->addWidget(new QLabel(headers[column], m_modelsDialog), 0, column, Qt::AlignCenter);
-  }
-  m_modelsDialog->setWindowTitle(algorithm + " Models:");
-
-  auto addRow = [&](int row, const std::string& subjects, const std::string& timestamp, const std::string& architecture,
-                    const std::string& name) {
-    grid->addWidget(new QLabel(QString::fromStdString(subjects), m_modelsDialog), row, 1, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QString::fromStdString(timestamp), m_modelsDialog), row, 2, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QString::fromStdString(architecture), m_modelsDialog), row, 3, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QString::fromStdString(name), m_modelsDialog), row, 4, Qt::AlignCenter);
-  };
+  auto* grid = panelparts::startCatalogue(m_modelsDialog, algorithm);
 
   const int n = static_cast<int>(entries.size());
   std::string lastArchitecture;
@@ -84,29 +68,20 @@ void fTrainingPanel::selectTrainingAlgorithm(int index) {
     m_modelRadioButtons[index][r] = button;
     const ModelDescription model = ModelDescription::read(folder + "/" + entries[r]);
     grid->addWidget(button, r + 1, 0, Qt::AlignCenter);
-    addRow(r + 1, model.subjects, model.timestamp, model.architecture, entries[r]);
+    panelparts::addCatalogueRow(grid, m_modelsDialog, r + 1, model.subjects, model.timestamp, model.architecture,
+                                entries[r]);
     lastArchitecture = model.architecture;
   }
+  // The last row stands for a model still to be trained.
   auto* newModel = new QRadioButton(" ", m_modelsDialog);
   newModel->setChecked(false);
   m_modelRadioButtons[index][n] = newModel;
   grid->addWidget(newModel, n + 1, 0, Qt::AlignCenter);
-  addRow(n + 1, "N.A.", "N.A.", lastArchitecture, "New-Model");
+  panelparts::addCatalogueRow(grid, m_modelsDialog, n + 1, "N.A.", "N.A.", lastArchitecture, "New-Model");
 
-  const int W = panelmetrics::widthUnit();
-  const int w2 = panelmetrics::smallWidthUnit();
-  auto* ok = new QPushButton("Ok", m_modelsDialog);
-  auto* cancel = new QPushButton("Cancel", m_modelsDialog);
-  ok->setFixedWidth(2 * w2);
-  cancel->setFixedWidth(2 * w2);
-  grid->addWidget(ok, n + 2, 3, Qt::AlignCenter);
-  grid->addWidget(cancel, n + 2, 4, Qt::AlignCenter);
-  connect(ok, &QPushButton::clicked, this, &fTrainingPanel::onOkButtonClicked);
-  connect(cancel, &QPushButton::clicked, this, &fTrainingPanel::onCancelButtonClicked);
-
-  m_modelsDialog->setMaximumSize(4 * W, (n + 1) * w2);
-  m_modelsDialog->setLayout(grid);
-  m_modelsDialog->setWindowModality(Qt::ApplicationModal);
+  const auto buttons = panelparts::finishCatalogue(m_modelsDialog, grid, n + 2, n + 1);
+  connect(buttons.ok, &QPushButton::clicked, this, &fTrainingPanel::onOkButtonClicked);
+  connect(buttons.cancel, &QPushButton::clicked, this, &fTrainingPanel::onCancelButtonClicked);
   m_modelsDialog->exec();
 }
 

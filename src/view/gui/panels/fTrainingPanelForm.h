@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +15,7 @@
 #include <map>
 
 #include "InstallationLookups.h"
+#include "PanelFormParts.h"
 #include "PanelMetrics.h"
 #include "QCustomRadioButton.h"
 #include "StartupGlobals.h"
@@ -42,13 +42,7 @@ class Ui_fTrainingPanel {
     auto* inputsGroup = new QGroupBox("Inputs", panel);
     auto* inputsLayout = new QVBoxLayout(inputsGroup);
     auto* dataGroup = new QGroupBox("Data Directory", inputsGroup);
-    auto* dataLayout = new QHBoxLayout(dataGroup);
-    m_inputDirectoryEdit = new QLineEdit(startFolder, dataGroup);
-    m_inputDirectoryEdit->setAlignment(Qt::AlignCenter);
-    m_browseButton = new QPushButton("...", dataGroup);
-    m_browseButton->setToolTip("Browse to select file");
-    dataLayout->addWidget(m_inputDirectoryEdit);
-    dataLayout->addWidget(m_browseButton);
+    panelparts::addFolderRow(dataGroup, startFolder, m_inputDirectoryEdit, m_browseButton);
     auto* nameGroup = new QGroupBox("Common Collaborator Name", inputsGroup);
     auto* nameLayout = new QHBoxLayout(nameGroup);
     m_collaboratorNameEdit = new QLineEdit("Insert the name as it appears in certificate", nameGroup);
@@ -77,33 +71,14 @@ class Ui_fTrainingPanel {
     }
     algorithmsGroup->setMinimumWidth(W);
 
-    auto* outputGroup = new QGroupBox("Output", panel);
-    auto* outputLayout = new QVBoxLayout(outputGroup);
-    m_gpuCheckBox = new QCheckBox("Run computation on GPU", outputGroup);
-    m_gpuCheckBox->setToolTip("If disabled, run on CPU");
-    m_gpuCheckBox->setChecked(true);
-    auto* saveGroup = new QGroupBox("Save Location", outputGroup);
-    auto* saveLayout = new QHBoxLayout(saveGroup);
-    m_outputDirectoryEdit = new QLineEdit(startFolder, saveGroup);
-    m_outputDirectoryEdit->setReadOnly(true);
-    m_outputDirectoryEdit->setAlignment(Qt::AlignCenter);
-    m_outputDirectoryEdit->setToolTip("This cannot be edited and is always the same as the input directory");
-    saveLayout->addWidget(m_outputDirectoryEdit);
-    m_computeButton = new QPushButton("Train + Save", outputGroup);
-    m_computeButton->setToolTip("Train and Save Model");
-    m_computeButton->setFixedWidth(W + W / 5);
-    outputLayout->addWidget(m_gpuCheckBox);
-    outputLayout->addWidget(saveGroup);
-    outputLayout->addWidget(m_computeButton);
-    outputLayout->addStretch();
-    outputGroup->setMaximumWidth(3 * W);
+    const auto output = panelparts::buildOutputGroup(panel, startFolder, "Train + Save", "Train and Save Model");
+    auto* outputGroup = output.group;
+    m_gpuCheckBox = output.gpu;
+    m_outputDirectoryEdit = output.outputDirectory;
+    m_computeButton = output.compute;
 
-    m_helpButton = new QPushButton(panel);
-    m_helpButton->setIcon(QIcon(QString::fromStdString(norvid::getDataDirectory() + "/icons/" + "help.png")));
-    m_helpButton->setToolTip("Get Help");
-    auto* helpColumn = new QVBoxLayout();
-    helpColumn->addWidget(m_helpButton);
-    helpColumn->addStretch();
+    QVBoxLayout* helpColumn = nullptr;
+    m_helpButton = panelparts::buildHelpColumn(panel, helpColumn);
 
     auto* layout = new QHBoxLayout(panel);
     layout->addWidget(inputsGroup);
