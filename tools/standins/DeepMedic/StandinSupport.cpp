@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 namespace standin {
 
@@ -72,6 +73,30 @@ int failStatus() {
   const std::string text = env("QUILLON_STANDIN_FAIL_STATUS");
   const int status = text.empty() ? 1 : std::atoi(text.c_str());
   return status > 0 && status < 256 ? status : 1;
+}
+
+std::optional<int> startScript(int argc, char** argv, std::string& script) {
+  if (argc < 2) {
+    std::cerr << "python: no script given\n";
+    return 2;
+  }
+  const std::string scriptPath = argv[1];
+  script = baseName(scriptPath);
+  recordCall(script, argc, argv);
+  if (!isReadableFile(scriptPath)) {
+    std::cerr << "python: can't open file '" << scriptPath << "': [Errno 2] No such file or directory\n";
+    return 2;
+  }
+  switch (requestedOutcome(script, argc, argv)) {
+    case Outcome::Fail:
+      std::cerr << script << ": failing as requested\n";
+      return failStatus();
+    case Outcome::NoOutput:
+      return 0;
+    case Outcome::Normal:
+      break;
+  }
+  return std::nullopt;
 }
 
 std::string optionValue(int argc, char** argv, const std::string& option, int first) {

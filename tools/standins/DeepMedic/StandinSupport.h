@@ -9,6 +9,7 @@
 //                             QUILLON_STANDIN_FAIL_STATUS (default 1) without writing anything; with "=text"
 //                             only when some argument contains text.
 //   QUILLON_STANDIN_NOOUTPUT  same format: the call ends with status 0 but writes nothing.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ enum class Outcome { Normal, Fail, NoOutput };
 void recordCall(const std::string& tool, int argc, char** argv);
 Outcome requestedOutcome(const std::string& tool, int argc, char** argv);
 int failStatus();
+
+// Start of a stand-in interpreter called as "python <script> ...": sets `script` to the script's base name,
+// logs the call, and ends it when the script is missing or a failure or silence was asked for. Returns the
+// exit status when the call ends here, nothing when the script should run.
+std::optional<int> startScript(int argc, char** argv, std::string& script);
 
 // Value after `option` (the last occurrence wins); empty when absent or last.
 std::string optionValue(int argc, char** argv, const std::string& option, int first = 1);

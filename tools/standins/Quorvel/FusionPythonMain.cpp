@@ -117,26 +117,9 @@ int fuse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "python: no script given\n";
-    return 2;
-  }
-  const std::string scriptPath = argv[1];
-  const std::string script = standin::baseName(scriptPath);
-  standin::recordCall(script, argc, argv);
-  if (!standin::isReadableFile(scriptPath)) {
-    std::cerr << "python: can't open file '" << scriptPath << "': [Errno 2] No such file or directory\n";
-    return 2;
-  }
-  switch (standin::requestedOutcome(script, argc, argv)) {
-    case standin::Outcome::Fail:
-      std::cerr << script << ": failing as requested\n";
-      return standin::failStatus();
-    case standin::Outcome::NoOutput:
-      return 0;
-    case standin::Outcome::Normal:
-      break;
-  }
+  std::string script;
+  if (const auto status = standin::startScript(argc, argv, script))
+    return *status;
   if (script != "fusion_run") {
     std::cerr << "python stand-in: nothing to do for '" << script << "'\n";
     return 0;
