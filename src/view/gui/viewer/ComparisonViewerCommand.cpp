@@ -10,6 +10,7 @@
 #include <vtkRenderer.h>
 
 #include "InteractorStyleNavigator.h"
+#include "ViewCommandParts.h"
 #include "ViewDrawing.h"
 #include "ViewerHost.h"
 
@@ -38,14 +39,7 @@ void ComparisonViewerCommand::Execute(vtkObject* caller, unsigned long event, vo
 
   switch (event) {
     case vtkCommand::EndPickEvent:
-      if (!m_ShapePreview.empty()) {
-        m_SlicerManager->ActionAdded(m_ShapePreview);
-        m_ShapePreview.clear();
-      }
-      if (!m_Stroke.empty()) {
-        m_SlicerManager->ActionAdded(m_Stroke);
-        m_Stroke.clear();
-      }
+      viewcommand::commitStroke(m_SlicerManager, m_ShapePreview, m_Stroke);
       return;
     case vtkCommand::StartWindowLevelEvent:
       m_WindowLevelSlicer = -1;
@@ -130,17 +124,10 @@ void ComparisonViewerCommand::WindowLevelDrag(vtkRenderWindowInteractor* interac
   if (!window || !image)
     return;
   auto* style = static_cast<InteractorStyleNavigator*>(styleObject);
-  const int* size = window->GetSize();
-  if (size[0] <= 0 || size[1] <= 0)
+  double colourWindow = 0, colourLevel = 0;
+  if (!viewcommand::windowLevelAfterDrag(style, window, image, m_InitialWindow, m_InitialLevel, colourWindow,
+                                         colourLevel))
     return;
-  const int* start = style->GetWindowLevelStartPosition();
-  const int* now = style->GetWindowLevelCurrentPosition();
-  const double dx = static_cast<double>(now[0] - start[0]) / size[0];
-  const double dy = static_cast<double>(start[1] - now[1]) / size[1];
-  double range[2];
-  image->GetScalarRange(range);
-  const double colourWindow = m_InitialWindow * std::exp(std::fabs(dx) * dx + dx);
-  const double colourLevel = m_InitialLevel - (range[1] - range[0]) * 0.15 * (std::fabs(dy) * dy + dy);
   // Comparison views show plain grey values, so a drag applies whatever preset the first image has.
   for (Slicer* viewer : m_ComparisonViewers) {
     if (!viewer)

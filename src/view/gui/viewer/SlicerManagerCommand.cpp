@@ -12,6 +12,7 @@
 #include "InteractorStyleNavigator.h"
 #include "Slicer.h"
 #include "SlicerManager.h"
+#include "ViewCommandParts.h"
 #include "ViewDrawing.h"
 #include "ViewerHost.h"
 #include "WindowLevelPresets.h"
@@ -80,14 +81,7 @@ void SlicerManagerCommand::Execute(vtkObject* caller, unsigned long event, void*
       return;
     }
     case vtkCommand::EndPickEvent:
-      if (!m_ShapePreview.empty()) {
-        m_SlicerManager->ActionAdded(m_ShapePreview);
-        m_ShapePreview.clear();
-      }
-      if (!m_Stroke.empty()) {
-        m_SlicerManager->ActionAdded(m_Stroke);
-        m_Stroke.clear();
-      }
+      viewcommand::commitStroke(m_SlicerManager, m_ShapePreview, m_Stroke);
       emit m_SlicerManager->LeftButtonReleaseSignal(n);
       return;
     case vtkCommand::StartWindowLevelEvent:
@@ -236,17 +230,10 @@ void SlicerManagerCommand::WindowLevelDrag(vtkRenderWindowInteractor* interactor
   if (m_WindowLevelSlicer < 0 || m_SlicerManager->GetPreset() > PRESET_USER_SCALE)
     return;
   auto* style = static_cast<InteractorStyleNavigator*>(styleObject);
-  const int* size = interactor->GetRenderWindow()->GetSize();
-  if (size[0] <= 0 || size[1] <= 0)
+  double window = 0, level = 0;
+  if (!viewcommand::windowLevelAfterDrag(style, interactor->GetRenderWindow(), m_SlicerManager->GetImage(),
+                                         m_InitialWindow, m_InitialLevel, window, level))
     return;
-  const int* start = style->GetWindowLevelStartPosition();
-  const int* current = style->GetWindowLevelCurrentPosition();
-  const double dx = static_cast<double>(current[0] - start[0]) / size[0];
-  const double dy = static_cast<double>(start[1] - current[1]) / size[1];
-  double range[2];
-  m_SlicerManager->GetImage()->GetScalarRange(range);
-  const double window = m_InitialWindow * std::exp(std::fabs(dx) * dx + dx);
-  const double level = m_InitialLevel - (range[1] - range[0]) * 0.15 * (std::fabs(dy) * dy + dy);
   m_SlicerManager->SetColorWindow(window);
   m_SlicerManager->SetColorLevel(level);
   m_SlicerManager->SetPreset(PRESET_USER_SCALE);
@@ -256,21 +243,11 @@ void SlicerManagerCommand::WindowLevelDrag(vtkRenderWindowInteractor* interactor
 
 void SlicerManagerCommand::MoveCursor(int slicer, double x, double y) {
   Slicer* view = m_SlicerManager->GetSlicer(slicer);
-  vtkRenderer* renderer = view->GetRenderer();
-  renderer->SetDisplayPoint(x, y, 0);
-  renderer->DisplayToWorld();
-  double world[4];
-  renderer->GetWorldPoint(world);
-  if (world[3] != 0)
-    for (int a = 0; a < 3; ++a)
-      world[a] /= world[3];
+  int index[3];
+  drawing::displayToVoxel(view, x, y, index);
   double origin[3], spacing[3];
   view->GetInputOrigin(origin);
   view->GetInputSpacing(spacing);
-  double index[3];
-  for (int a = 0; a < 3; ++a)
-    index[a] = std::round((world[a] - origin[a]) / spacing[a]);
-  index[view->GetSliceOrientation()] = view->GetSlice();
   view->SetCurrentPosition(index[0] * spacing[0] + origin[0], index[1] * spacing[1] + origin[1],
                            index[2] * spacing[2] + origin[2]);
   m_SlicerManager->Picked();

@@ -1,0 +1,22 @@
+#pragma once
+// Event handling the view commands share: ending a stroke into the undo history and the window-level drag.
+#include <vector>
+
+#include "PointVal.h"
+
+class InteractorStyleNavigator;
+class SlicerManager;
+class vtkImageData;
+class vtkRenderWindow;
+
+namespace viewcommand {
+
+// Hands the shape preview, then the free-hand stroke, to the manager's undo history and empties both.
+void commitStroke(SlicerManager* manager, std::vector<PointVal>& shapePreview, std::vector<PointVal>& stroke);
+
+// Window and level after the style's window-level drag in `window`, from the values at the drag's start and
+// the intensity range of `image`; false when the window has no size.
+bool windowLevelAfterDrag(InteractorStyleNavigator* style, vtkRenderWindow* window, vtkImageData* image,
+                          double initialWindow, double initialLevel, double& colourWindow, double& colourLevel);
+
+}  // namespace viewcommand
