@@ -19,23 +19,10 @@
 #include "InteractorStyleNavigator.h"
 #include "Slicer.h"
 #include "SlicerManager.h"
+#include "ViewCommandParts.h"
 #include "fImagesPanel.h"
 
 namespace {
-
-const unsigned long kComparisonEvents[] = {vtkCommand::KeyPressEvent,
-                                           vtkCommand::WindowLevelEvent,
-                                           vtkCommand::EndWindowLevelEvent,
-                                           vtkCommand::StartWindowLevelEvent,
-                                           vtkCommand::PickEvent,
-                                           vtkCommand::StartPickEvent,
-                                           vtkCommand::LeaveEvent,
-                                           vtkCommand::UserEvent,
-                                           vtkCommand::MouseWheelForwardEvent,
-                                           vtkCommand::MouseWheelBackwardEvent,
-                                           vtkCommand::LeftButtonReleaseEvent,
-                                           vtkCommand::EndPickEvent,
-                                           vtkCommand::EndInteractionEvent};
 
 void showImageCountMessage() {
   auto* box = new QMessageBox(
@@ -133,7 +120,7 @@ void fMainWindow::enterComparisonMode() {
     command->SetComparisonViewers(viewers);
     command->SetSlicerManager(first);
     command->SetMainWindow(this);
-    for (unsigned long event : kComparisonEvents)
+    for (unsigned long event : viewcommand::kObservedEvents)
       style->AddObserver(event, command);
     style->AutoAdjustCameraClippingRangeOn();
     viewer->SetInteractorStyle(style);

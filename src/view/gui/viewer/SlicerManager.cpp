@@ -26,23 +26,10 @@
 #include "MaskLabelVisibility.h"
 #include "PathUtils.h"
 #include "SlicerManagerCommand.h"
+#include "ViewCommandParts.h"
 #include "WindowLevelPresets.h"
 
 namespace {
-
-const unsigned long kCommandEvents[] = {vtkCommand::KeyPressEvent,
-                                        vtkCommand::WindowLevelEvent,
-                                        vtkCommand::EndWindowLevelEvent,
-                                        vtkCommand::StartWindowLevelEvent,
-                                        vtkCommand::PickEvent,
-                                        vtkCommand::StartPickEvent,
-                                        vtkCommand::LeaveEvent,
-                                        vtkCommand::UserEvent,
-                                        vtkCommand::MouseWheelForwardEvent,
-                                        vtkCommand::MouseWheelBackwardEvent,
-                                        vtkCommand::LeftButtonReleaseEvent,
-                                        vtkCommand::EndPickEvent,
-                                        vtkCommand::EndInteractionEvent};
 
 ImageTypeFloat3D::Pointer extractTimePoint(ImageTypeFloat4D* series, int t) {
   using Extract = itk::ExtractImageFilter<ImageTypeFloat4D, ImageTypeFloat3D>;
@@ -211,7 +198,7 @@ void SlicerManager::SetInteractorStyleNavigator(int i, InteractorStyleNavigator*
   m_Slicers[i]->SetInteractorStyle(style);
   Observation observation;
   observation.subject = style;
-  for (unsigned long event : kCommandEvents)
+  for (unsigned long event : viewcommand::kObservedEvents)
     observation.tags.push_back(style->AddObserver(event, command, 0));
   m_Observations.push_back(observation);
 

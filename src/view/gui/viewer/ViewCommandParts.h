@@ -1,6 +1,9 @@
 #pragma once
-// Event handling the view commands share: ending a stroke into the undo history and the window-level drag.
+// Event handling the view commands share: the events they observe on a view's navigation style, ending a
+// stroke into the undo history and the window-level drag.
 #include <vector>
+
+#include <vtkCommand.h>
 
 #include "PointVal.h"
 
@@ -10,6 +13,21 @@ class vtkImageData;
 class vtkRenderWindow;
 
 namespace viewcommand {
+
+// The navigation style's events a view command is attached to.
+inline constexpr unsigned long kObservedEvents[] = {vtkCommand::KeyPressEvent,
+                                                    vtkCommand::WindowLevelEvent,
+                                                    vtkCommand::EndWindowLevelEvent,
+                                                    vtkCommand::StartWindowLevelEvent,
+                                                    vtkCommand::PickEvent,
+                                                    vtkCommand::StartPickEvent,
+                                                    vtkCommand::LeaveEvent,
+                                                    vtkCommand::UserEvent,
+                                                    vtkCommand::MouseWheelForwardEvent,
+                                                    vtkCommand::MouseWheelBackwardEvent,
+                                                    vtkCommand::LeftButtonReleaseEvent,
+                                                    vtkCommand::EndPickEvent,
+                                                    vtkCommand::EndInteractionEvent};
 
 // Hands the shape preview, then the free-hand stroke, to the manager's undo history and empties both.
 void commitStroke(SlicerManager* manager, std::vector<PointVal>& shapePreview, std::vector<PointVal>& stroke);
