@@ -28,6 +28,16 @@ QString idOf(const QTableWidgetItem* item) {
   return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
+// Shows `value` in view `slicer` of `manager` (if any), unless it shows that slice already.
+void showSlice(SlicerManager* manager, int slicer, int value) {
+  if (!manager)
+    return;
+  if (manager->GetSlicer(slicer)->GetSlice() != value) {
+    manager->GetSlicer(slicer)->SetSlice(value);
+    manager->UpdateSlice(slicer);
+  }
+}
+
 }  // namespace
 
 // ---- Helpers -------------------------------------------------------------------------------------------
@@ -210,13 +220,7 @@ void fMainWindow::AxialViewSliderChanged() {
   // Applied even when the value did not change: a newly selected image takes it.
   const int value = m_axialSlider->value();
   m_lastAxialSliderValue = value;
-  SlicerManager* manager = selectedImage();
-  if (!manager)
-    return;
-  if (manager->GetSlicer(0)->GetSlice() != value) {
-    manager->GetSlicer(0)->SetSlice(value);
-    manager->UpdateSlice(0);
-  }
+  showSlice(selectedImage(), 0, value);
 }
 
 void fMainWindow::CoronalViewSliderChanged() {
@@ -224,13 +228,7 @@ void fMainWindow::CoronalViewSliderChanged() {
   if (value == m_lastCoronalSliderValue)
     return;
   m_lastCoronalSliderValue = value;
-  SlicerManager* manager = selectedImage();
-  if (!manager)
-    return;
-  if (manager->GetSlicer(1)->GetSlice() != value) {
-    manager->GetSlicer(1)->SetSlice(value);
-    manager->UpdateSlice(1);
-  }
+  showSlice(selectedImage(), 1, value);
 }
 
 void fMainWindow::SaggitalViewSliderChanged() {
@@ -238,13 +236,7 @@ void fMainWindow::SaggitalViewSliderChanged() {
   if (value == m_lastSagittalSliderValue)
     return;
   m_lastSagittalSliderValue = value;
-  SlicerManager* manager = selectedImage();
-  if (!manager)
-    return;
-  if (manager->GetSlicer(2)->GetSlice() != value) {
-    manager->GetSlicer(2)->SetSlice(value);
-    manager->UpdateSlice(2);
-  }
+  showSlice(selectedImage(), 2, value);
 }
 
 void fMainWindow::UpdateSlice(int slicer, int slice) {
