@@ -6,12 +6,12 @@
 #include <QTest>
 #include <cmath>
 
-#include <itkImageRegionIteratorWithIndex.h>
 #include <vtkImageData.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 
 #include "DialogHelpers.h"
+#include "FloatVolume.h"
 #include "ImageTypes.h"
 #include "ImageWriting.h"
 #include "Slicer.h"
@@ -30,24 +30,8 @@ bool makeUserFolders() {
 
 std::string writeNifti(const std::string& fileName, const std::array<unsigned, 3>& size,
                        const std::array<double, 3>& spacing, const std::array<double, 3>& origin) {
-  auto image = ImageTypeFloat3D::New();
-  ImageTypeFloat3D::RegionType region;
-  ImageTypeFloat3D::SizeType s;
-  ImageTypeFloat3D::SpacingType sp;
-  ImageTypeFloat3D::PointType og;
-  for (unsigned a = 0; a < 3; ++a) {
-    s[a] = size[a];
-    sp[a] = spacing[a];
-    og[a] = origin[a];
-  }
-  region.SetSize(s);
-  image->SetRegions(region);
-  image->SetSpacing(sp);
-  image->SetOrigin(og);
-  image->Allocate();
-  itk::ImageRegionIteratorWithIndex<ImageTypeFloat3D> it(image, region);
-  for (; !it.IsAtEnd(); ++it)
-    it.Set(static_cast<float>(it.GetIndex()[0] + it.GetIndex()[1] + it.GetIndex()[2]));
+  const auto image = guitest::makeFloatVolume(size, spacing, origin, {1, 0, 0, 0, 1, 0, 0, 0, 1},
+                                              [](long x, long y, long z) { return static_cast<float>(x + y + z); });
   WriteImage<ImageTypeFloat3D>(image, fileName);
   return fileName;
 }

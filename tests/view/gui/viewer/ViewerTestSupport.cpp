@@ -4,32 +4,19 @@
 #include <QHBoxLayout>
 #include <QTest>
 
+#include "FloatVolume.h"
 #include "InteractorStyleNavigator.h"
 
 namespace viewertest {
 
 ImageTypeFloat3D::Pointer makeImage(const std::vector<int>& size, const std::vector<double>& spacing,
                                     const std::vector<double>& origin, const VoxelFunction& value) {
-  auto image = ImageTypeFloat3D::New();
-  ImageTypeFloat3D::RegionType region;
-  ImageTypeFloat3D::SizeType s;
-  ImageTypeFloat3D::SpacingType sp;
-  ImageTypeFloat3D::PointType og;
-  for (int a = 0; a < 3; ++a) {
-    s[a] = size[a];
-    sp[a] = spacing[a];
-    og[a] = origin[a];
-  }
-  region.SetSize(s);
-  image->SetRegions(region);
-  image->SetSpacing(sp);
-  image->SetOrigin(og);
-  image->Allocate();
-  for (int z = 0; z < size[2]; ++z)
-    for (int y = 0; y < size[1]; ++y)
-      for (int x = 0; x < size[0]; ++x)
-        image->SetPixel({{x, y, z}}, value(x, y, z));
-  return image;
+  const std::array<unsigned, 3> grid{static_cast<unsigned>(size[0]), static_cast<unsigned>(size[1]),
+                                     static_cast<unsigned>(size[2])};
+  return guitest::makeFloatVolume(grid, {spacing[0], spacing[1], spacing[2]}, {origin[0], origin[1], origin[2]},
+                                  {1, 0, 0, 0, 1, 0, 0, 0, 1}, [&value](long x, long y, long z) {
+                                    return value(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z));
+                                  });
 }
 
 vtkSmartPointer<vtkImageData> makeMask(vtkImageData* like) {
