@@ -10,19 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string unescape(const std::string& word) {
-  std::string out;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (word[i] == '\\' && i + 1 < word.size()) {
-      const char next = word[++i];
-      out += next == 't' ? '\t' : next == 'n' ? '\n' : next;
-    } else {
-      out += word[i];
-    }
-  }
-  return out;
-}
-
 void copyExecutable(const std::string& from, const std::string& to) {
   fs::create_directories(fs::path(to).parent_path());
   fs::copy_file(from, to, fs::copy_options::overwrite_existing);
@@ -32,28 +19,7 @@ void copyExecutable(const std::string& from, const std::string& to) {
 }  // namespace
 
 std::vector<Call> readCalls(const std::string& logFile) {
-  std::vector<Call> calls;
-  std::ifstream in(logFile, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    Call call;
-    std::size_t start = 0;
-    bool first = true;
-    while (true) {
-      const std::size_t tab = line.find('\t', start);
-      const std::string word = unescape(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-      if (first)
-        call.tool = word;
-      else
-        call.argv.push_back(word);
-      first = false;
-      if (tab == std::string::npos)
-        break;
-      start = tab + 1;
-    }
-    calls.push_back(call);
-  }
-  return calls;
+  return testsupport::readStandinCalls(logFile);
 }
 
 std::vector<std::string> toolsOf(const std::vector<Call>& calls) {

@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "StandinCalls.h"
 #include "TestSupport.h"
 
 namespace fullruntest {
 
-struct Call {
-  std::string tool;               // the recorder's file name, or the script's base name for the interpreter
-  std::vector<std::string> argv;  // argv[0] included
-};
+using Call = testsupport::StandinCall;
 
 // The calls recorded in the QUILLON_STANDIN_LOG file, in order; none when the file is missing.
 std::vector<Call> readCalls(const std::string& logFile);

@@ -3,14 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "StandinCalls.h"
+
 namespace inferencetest {
 
-struct StandinCall {
-  std::string tool;               // "DeepMedic", or the script's base name for the interpreters
-  std::vector<std::string> argv;  // argv[0] included
-};
+using StandinCall = testsupport::StandinCall;
 
-std::vector<StandinCall> readStandinLog(const std::string& logFile);
+inline std::vector<StandinCall> readStandinLog(const std::string& logFile) {
+  return testsupport::readStandinCalls(logFile);
+}
+
 std::vector<StandinCall> callsOf(const std::vector<StandinCall>& calls, const std::string& tool);
 
 }  // namespace inferencetest

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 
+#include "StandinCalls.h"
 #include "StartupGlobals.h"
 #include "TestSupport.h"
 
@@ -83,31 +84,11 @@ StandinLog::~StandinLog() {
   unsetenv("QUILLON_STANDIN_LOG");
 }
 
-namespace {
-std::string unescape(const std::string& word) {
-  std::string plain;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (word[i] == '\\' && i + 1 < word.size()) {
-      const char next = word[++i];
-      plain += next == 't' ? '\t' : next == 'n' ? '\n' : next;
-    } else {
-      plain += word[i];
-    }
-  }
-  return plain;
-}
-}  // namespace
-
 std::vector<std::vector<std::string>> StandinLog::calls(const std::string& tool) const {
   std::vector<std::vector<std::string>> result;
-  std::ifstream in(m_file);
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> words;
-    std::istringstream stream(line);
-    for (std::string word; std::getline(stream, word, '\t');)
-      words.push_back(unescape(word));
-    if (words.size() >= 2 && words[0] == tool)
-      result.emplace_back(words.begin() + 2, words.end());
+  for (const testsupport::StandinCall& call : testsupport::readStandinCalls(m_file)) {
+    if (!call.argv.empty() && call.tool == tool)
+      result.emplace_back(call.argv.begin() + 1, call.argv.end());
   }
   return result;
 }
