@@ -2,6 +2,7 @@
 // that the test command provides (xvfb-run). The machine-wide settings file is redirected into HOME.
 #include <gtest/gtest.h>
 #ifdef __SANITIZE_ADDRESS__
+#include <dlfcn.h>
 #include <sanitizer/lsan_interface.h>
 #endif
 #include <unistd.h>
@@ -22,6 +23,11 @@ int main(int argc, char** argv) {
   QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, settingsDir);
   QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settingsDir);
   QSurfaceFormat::setDefaultFormat(QVTKOpenGLNativeWidget::defaultFormat());
+#ifdef __SANITIZE_ADDRESS__
+  // Mesa unloads its software driver whenever the last GL screen goes; pinned, its allocations keep a
+  // library name that the leak suppressions can match.
+  dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+#endif
   QApplication app(argc, argv);
   const int result = RUN_ALL_TESTS();
 #ifdef __SANITIZE_ADDRESS__

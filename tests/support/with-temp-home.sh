@@ -6,6 +6,10 @@ XDG_CONFIG_HOME="$home/.config"
 XDG_RUNTIME_DIR="$home/.runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR
+if [ -z "$UBSAN_OPTIONS" ] && [ -f "$(dirname "$0")/ubsan.supp" ]; then
+  UBSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/ubsan.supp:print_stacktrace=1"
+  export UBSAN_OPTIONS
+fi
 if [ -z "$LSAN_OPTIONS" ] && [ -f "$(dirname "$0")/lsan.supp" ]; then
   LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
   export LSAN_OPTIONS
