@@ -26,6 +26,7 @@
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 
+#include "BenchImages.h"
 #include "DrawingMode.h"
 #include "ImageWriting.h"
 #include "Slicer.h"
@@ -37,25 +38,9 @@
 
 namespace {
 
+using benchsupport::brainSizedImage;
+using benchsupport::median;
 using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
-ImageTypeFloat3D::Pointer brainSizedImage() {
-  auto image = ImageTypeFloat3D::New();
-  ImageTypeFloat3D::RegionType region;
-  region.SetSize({{240, 240, 155}});
-  image->SetRegions(region);
-  image->Allocate();
-  float* p = image->GetBufferPointer();
-  const size_t n = region.GetNumberOfPixels();
-  for (size_t i = 0; i < n; ++i)
-    p[i] = static_cast<float>((i * 2654435761u) % 1000);
-  return image;
-}
 
 // Widget position of the centre of in-plane voxel (x, y) on the axial view's slice.
 QPoint axialPoint(Slicer* axial, double x, double y) {
