@@ -1,10 +1,6 @@
 // Main of every GUI test program: the QApplication exists for the whole run, under the display
 // that the test command provides (xvfb-run). The machine-wide settings file is redirected into HOME.
 #include <gtest/gtest.h>
-#ifdef __SANITIZE_ADDRESS__
-#include <dlfcn.h>
-#include <sanitizer/lsan_interface.h>
-#endif
 #include <unistd.h>
 
 #include <QApplication>
@@ -12,6 +8,8 @@
 #include <QSurfaceFormat>
 #include <QVTKOpenGLNativeWidget.h>
 #include <cstdlib>
+
+#include "SanitizerSupport.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -23,17 +21,9 @@ int main(int argc, char** argv) {
   QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, settingsDir);
   QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settingsDir);
   QSurfaceFormat::setDefaultFormat(QVTKOpenGLNativeWidget::defaultFormat());
-#ifdef __SANITIZE_ADDRESS__
-  // Mesa unloads its software driver whenever the last GL screen goes; pinned, its allocations keep a
-  // library name that the leak suppressions can match.
-  dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-#endif
+  testsupport::pinSoftwareGlDriver();
   QApplication app(argc, argv);
   const int result = RUN_ALL_TESTS();
-#ifdef __SANITIZE_ADDRESS__
-  // Leaks are checked while the OpenGL driver modules are still loaded, so their own allocations can be
-  // suppressed by library name; after the display closes they are unloaded and unattributable.
-  __lsan_do_leak_check();
-#endif
+  testsupport::checkLeaksNow();
   return result;
 }

@@ -23,6 +23,7 @@
 #include "InteractorStyleNavigator.h"
 #include "Landmarks.h"
 #include "MaskLabelVisibility.h"
+#include "SanitizerSupport.h"
 #include "SlicerManager.h"
 
 namespace {
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   }
 
   QSurfaceFormat::setDefaultFormat(QVTKOpenGLNativeWidget::defaultFormat());
+  testsupport::pinSoftwareGlDriver();
   QApplication app(argc, argv);
 
   ImageTypeFloat3D::Pointer image;
@@ -153,5 +155,6 @@ int main(int argc, char** argv) {
     std::cerr << "Cannot write '" << output << "'\n";
     return 1;
   }
+  testsupport::checkLeaksNow();
   return 0;
 }

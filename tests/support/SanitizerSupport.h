@@ -1,0 +1,27 @@
+#pragma once
+// Sanitizer builds only (no-ops otherwise): leak checks of GUI programs under Mesa's software renderer.
+
+#ifdef __SANITIZE_ADDRESS__
+#include <dlfcn.h>
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace testsupport {
+
+// Mesa unloads its software driver whenever the last GL screen goes; pinned, its allocations keep a
+// library name that the leak suppressions can match. Call before the QApplication exists.
+inline void pinSoftwareGlDriver() {
+#ifdef __SANITIZE_ADDRESS__
+  dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+#endif
+}
+
+// Leaks are checked while the display's driver modules are still loaded; the check at exit would come
+// after they are gone.
+inline void checkLeaksNow() {
+#ifdef __SANITIZE_ADDRESS__
+  __lsan_do_leak_check();
+#endif
+}
+
+}  // namespace testsupport
