@@ -307,8 +307,7 @@ void CmdParser::exampleUsage(const std::string& text) {
 // Queries
 
 void CmdParser::normalizeParameterName(std::string& name) {
-  std::string lower = name;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string lower = toLowerCase(name);
   for (const auto& builtin : builtinWords()) {
     if (std::find(builtin.words.begin(), builtin.words.end(), lower) != builtin.words.end()) {
       name = builtin.laconic;

@@ -175,4 +175,12 @@ std::vector<FileListRow> parseCSVFileList(const std::string& csvFile, const std:
   return rows;
 }
 
+std::string toLowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
 }  // namespace norvid

@@ -15,6 +15,9 @@ struct FileListRow {
 std::vector<std::string> stringSplit(const std::string& text, const std::string& delimiter);
 // Replaces every occurrence left to right; inserted text is never searched again.
 std::string replaceString(const std::string& text, const std::string& search, const std::string& replacement);
+
+// The text with A to Z turned into a to z; every other byte, UTF-8 included, stays as it is.
+std::string toLowerCase(std::string text);
 // A newly allocated zero-terminated copy; the caller releases it with delete[].
 char* toCharArray(const std::string& text);
 char* toCharArray(const char* text);

@@ -35,6 +35,14 @@ TEST(ReplaceString, Table) {
   EXPECT_EQ(replaceString("xyxy", "xy", ""), "");
 }
 
+// Only A to Z change: UTF-8 bytes of a folder name must survive untouched.
+TEST(ToLowerCase, Table) {
+  EXPECT_EQ(toLowerCase("DeepMedic, nnUNet"), "deepmedic, nnunet");
+  EXPECT_EQ(toLowerCase(""), "");
+  EXPECT_EQ(toLowerCase("A-Z_az09"), "a-z_az09");
+  EXPECT_EQ(toLowerCase("\xC3\x84rzte"), "\xC3\x84rzte");
+}
+
 TEST(ToCharArray, OwnedCopy) {
   std::unique_ptr<char[]> a(toCharArray(std::string("ab\0c", 4)));
   EXPECT_EQ(std::string(a.get(), 5), std::string("ab\0c\0", 5));

@@ -19,13 +19,6 @@
 
 namespace {
 
-// Only A to Z change; every other byte stays as it is.
-std::string toLowerAscii(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return text;
-}
-
 std::string architectureRange(const std::string& modelsFolder) {
   std::string range;
   for (const std::string& name : norvid::subdirectoriesInDirectory(modelsFolder, false, false))
@@ -106,8 +99,8 @@ int main(int argc, char** argv) {
     parser.getParameterValueAsBool("g", settings.gpu);
   settings.device = settings.gpu ? "cuda" : "cpu";
 
-  architectureText = toLowerAscii(architectureText);
-  fusionText = toLowerAscii(fusionText);
+  architectureText = norvid::toLowerCase(architectureText);
+  fusionText = norvid::toLowerCase(fusionText);
 
   const std::string installFolder = norvid::getExecutablePath();
   const std::string deepMedic = norvid::getApplicationPath("DeepMedic");

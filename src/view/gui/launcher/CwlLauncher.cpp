@@ -10,23 +10,17 @@
 
 #include "InstallationLookups.h"
 #include "PathUtils.h"
+#include "StringUtils.h"
 #include "ShellQuote.h"
 
 namespace cwllauncher {
-namespace {
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-}  // namespace
 
 std::string findApplication(const std::vector<std::string>& cwlList, const std::string& firstArgument) {
-  const std::string key = lowerCase(norvid::getFilenameBase(firstArgument, false));
+  const std::string key = norvid::toLowerCase(norvid::getFilenameBase(firstArgument, false));
   if (key.empty())
     return "";
   for (const auto& entry : cwlList) {
-    if (lowerCase(norvid::getFilenameBase(entry, true)).find(key) != std::string::npos)
+    if (norvid::toLowerCase(norvid::getFilenameBase(entry, true)).find(key) != std::string::npos)
       return entry;
   }
   return "";

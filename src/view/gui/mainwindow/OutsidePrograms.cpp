@@ -13,6 +13,7 @@
 #include "Logging.h"
 #include "ShellQuote.h"
 #include "StartupGlobals.h"
+#include "StringUtils.h"
 
 namespace outside {
 
@@ -113,9 +114,7 @@ bool isThrowAwayMatrix(const std::string& matrix) {
 }
 
 std::string deepMedicInput(const std::string& modelDirectory, const std::array<std::string, 4>& images) {
-  std::string lowered = modelDirectory;
-  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lowered = norvid::toLowerCase(modelDirectory);
   if (lowered.find("modalityagnostic") != std::string::npos) {
     for (const std::string& image : images) {
       if (!image.empty())

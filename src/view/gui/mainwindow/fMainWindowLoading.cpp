@@ -39,6 +39,7 @@
 #include "ImageSourceFrame.h"
 #include "LoadOrientation.h"
 #include "PathUtils.h"
+#include "StringUtils.h"
 #include "SlicerManager.h"
 #include "StartupGlobals.h"
 #include "fBottomImageInfoTip.h"
@@ -80,11 +81,6 @@ class WaitCursor {
  private:
   bool m_on = false;
 };
-
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 bool isDicomPath(const std::string& path) {
   return norvid::fileExists(path) && IsDicomFile(path);
@@ -238,7 +234,7 @@ void fMainWindow::openImages(QStringList files, bool callingFromCmd) {
   std::vector<std::string> kept;
   for (size_t i = start; i < paths.size(); ++i) {
     const std::string& path = paths[i];
-    const std::string extension = lowerCase(norvid::getFilenameExtension(path, false));
+    const std::string extension = norvid::toLowerCase(norvid::getFilenameExtension(path, false));
     const bool known = extension.empty() || extension == ".dcm" || extension == ".dicom" || extension == ".ima" ||
                        extension == ".nii" || extension == ".nii.gz";
     if (!known) {
