@@ -4,12 +4,12 @@
 //   SusanDenoising::Run (one thread)     vs  BilateralImageFilter (one thread, matching kernel)
 // Usage: quillon_algorithms_bench [repetitions, default 5] [threads, default all]
 
+#include "BiasFieldEvaluation.h"
 #include "N3BiasCorrection.h"
 #include "SusanDenoising.h"
 
 #include "BiasPhantom.h"
 
-#include "itkBSplineControlPointImageFilter.h"
 #include "itkBilateralImageFilter.h"
 #include "itkDivideImageFilter.h"
 #include "itkExpImageFilter.h"
@@ -81,27 +81,8 @@ FloatImage::Pointer runN4(FloatImage::Pointer image) {
   n4->SetConvergenceThreshold(0.001);
   n4->Update();
 
-  using LatticeType = N4Type::BiasFieldControlPointLatticeType;
-  auto evaluator = itk::BSplineControlPointImageFilter<LatticeType, LatticeType>::New();
-  evaluator->SetInput(n4->GetLogBiasFieldControlPointLattice());
-  evaluator->SetSplineOrder(n4->GetSplineOrder());
-  evaluator->SetSize(image->GetLargestPossibleRegion().GetSize());
-  evaluator->SetOrigin(image->GetOrigin());
-  evaluator->SetSpacing(image->GetSpacing());
-  evaluator->SetDirection(image->GetDirection());
-  evaluator->Update();
-  auto logField = FloatImage::New();
-  logField->CopyInformation(image);
-  logField->SetRegions(image->GetLargestPossibleRegion());
-  logField->Allocate();
-  {
-    const auto* in = evaluator->GetOutput()->GetBufferPointer();
-    float* out = logField->GetBufferPointer();
-    const std::size_t n = logField->GetLargestPossibleRegion().GetNumberOfPixels();
-    for (std::size_t i = 0; i < n; ++i) {
-      out[i] = in[i][0];
-    }
-  }
+  auto logField = evaluateLogBiasField(n4->GetLogBiasFieldControlPointLattice(), n4->GetSplineOrder(),
+                                       image.GetPointer());
   auto exp = itk::ExpImageFilter<FloatImage, FloatImage>::New();
   exp->SetInput(logField);
   auto divide = itk::DivideImageFilter<FloatImage, FloatImage, FloatImage>::New();

@@ -2,12 +2,12 @@
 
 #include "itkN3MRIBiasFieldCorrectionImageFilter.h"
 
-#include "itkBSplineControlPointImageFilter.h"
 #include "itkDivideImageFilter.h"
 #include "itkExpImageFilter.h"
 #include "itkOtsuThresholdImageFilter.h"
 #include "itkShrinkImageFilter.h"
 
+#include "BiasFieldEvaluation.h"
 #include "Logging.h"
 #include "StartupGlobals.h"
 
@@ -71,29 +71,7 @@ typename TImageType::Pointer N3BiasCorrection::Run(typename TImageType::Pointer 
   emit signalProgress(50);
 
   // Evaluate the lattice fitted on the shrunk grid on the full-resolution grid.
-  using ControlPointFilterType = itk::BSplineControlPointImageFilter<LatticeType, LatticeType>;
-  auto evaluator = ControlPointFilterType::New();
-  evaluator->SetInput(lattice);
-  evaluator->SetSplineOrder(n3->GetSplineOrder());
-  evaluator->SetSize(image->GetLargestPossibleRegion().GetSize());
-  evaluator->SetOrigin(image->GetOrigin());
-  evaluator->SetSpacing(image->GetSpacing());
-  evaluator->SetDirection(image->GetDirection());
-  evaluator->Update();
-
-  // The lattice output holds one float per voxel in the same raster order.
-  auto logField = RealImageType::New();
-  logField->CopyInformation(image);
-  logField->SetRegions(image->GetLargestPossibleRegion());
-  logField->Allocate();
-  {
-    const auto* in = evaluator->GetOutput()->GetBufferPointer();
-    float* out = logField->GetBufferPointer();
-    const std::size_t n = logField->GetLargestPossibleRegion().GetNumberOfPixels();
-    for (std::size_t i = 0; i < n; ++i) {
-      out[i] = in[i][0];
-    }
-  }
+  auto logField = evaluateLogBiasField(lattice.GetPointer(), n3->GetSplineOrder(), image.GetPointer());
   emit signalProgress(75);
 
   auto exp = itk::ExpImageFilter<RealImageType, RealImageType>::New();
