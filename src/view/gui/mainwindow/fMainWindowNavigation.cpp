@@ -38,6 +38,27 @@ void showSlice(SlicerManager* manager, int slicer, int value) {
   }
 }
 
+// Selects the first row holding the image `id` (the first row when none does), deselects every other
+// row, and returns the selected row.
+int selectImageRow(QTableWidget* table, const QString& id) {
+  int match = -1;
+  for (int row = 0; row < table->rowCount(); ++row) {
+    QTableWidgetItem* item = table->item(row, 2);
+    if (!item)
+      continue;
+    if (idOf(item) == id) {
+      if (match < 0)
+        match = row;
+    } else {
+      item->setSelected(false);
+    }
+  }
+  const int row = match < 0 ? 0 : match;
+  if (QTableWidgetItem* item = table->item(row, 2))
+    item->setSelected(true);
+  return row;
+}
+
 }  // namespace
 
 // ---- Helpers -------------------------------------------------------------------------------------------
@@ -170,22 +191,7 @@ void fMainWindow::ChangeImageWithOrder(SlicerManager*, int order) {
 void fMainWindow::CurrentImageChanged(std::string& id) {
   if (id == m_currentImageId)
     return;
-  const QString wanted = QString::fromStdString(id);
-  int match = -1;
-  for (int row = 0; row < m_imagesTable->rowCount(); ++row) {
-    QTableWidgetItem* item = m_imagesTable->item(row, 2);
-    if (!item)
-      continue;
-    if (idOf(item) == wanted) {
-      if (match < 0)
-        match = row;
-    } else {
-      item->setSelected(false);
-    }
-  }
-  const int row = match < 0 ? 0 : match;
-  if (QTableWidgetItem* item = m_imagesTable->item(row, 2))
-    item->setSelected(true);
+  const int row = selectImageRow(m_imagesTable, QString::fromStdString(id));
   m_currentImageId = id;
   if (row < static_cast<int>(m_slicerManagers.size()))
     emit SelectedImageHasChanged(m_slicerManagers[row]);
@@ -194,22 +200,7 @@ void fMainWindow::CurrentImageChanged(std::string& id) {
 }
 
 void fMainWindow::CurrentPickedImageChanged(std::string id) {
-  const QString wanted = QString::fromStdString(id);
-  int match = -1;
-  for (int row = 0; row < m_imagesTable->rowCount(); ++row) {
-    QTableWidgetItem* item = m_imagesTable->item(row, 2);
-    if (!item)
-      continue;
-    if (idOf(item) == wanted) {
-      if (match < 0)
-        match = row;
-    } else {
-      item->setSelected(false);
-    }
-  }
-  const int row = match < 0 ? 0 : match;
-  if (QTableWidgetItem* item = m_imagesTable->item(row, 2))
-    item->setSelected(true);
+  const int row = selectImageRow(m_imagesTable, QString::fromStdString(id));
   m_currentPickedImageId = id;
   m_currentPickedImageIndex = row;
 }
