@@ -25,6 +25,9 @@ void fDeepMedicDialog::CancelButtonPressed() {
 }
 
 void fDeepMedicDialog::ConfirmButtonPressed() {
+  // Disabled while a run is prepared or runs (see below).
+  if (!Confirm->isEnabled())
+    return;
   const std::string outputDirectory = outputDirName->text().toStdString();
   const std::string modelDirectory = modelDirName->text().toStdString();
   if (outputDirectory.empty()) {
@@ -35,8 +38,12 @@ void fDeepMedicDialog::ConfirmButtonPressed() {
     norvid::ShowErrorMessage("Please specify the model directory.", this, "Error");
     return;
   }
-  // The connection is direct: DeepMedic has run when the emission returns.
+  // The connection is direct: DeepMedic has run when the emission returns. The run shows progress and the
+  // long-running question, so events are processed inside it; Confirm stays disabled meanwhile, so that
+  // neither a second click nor Return starts another run.
+  Confirm->setEnabled(false);
   emit RunDeepMedic(modelDirectory, outputDirectory);
+  Confirm->setEnabled(true);
   close();
 }
 

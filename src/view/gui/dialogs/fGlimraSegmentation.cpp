@@ -23,6 +23,9 @@ void fGlimraSegmentation::CancelButtonPressed() {
 }
 
 void fGlimraSegmentation::ConfirmButtonPressed() {
+  // Disabled while a run is prepared or runs (see below).
+  if (!confirmButton->isEnabled())
+    return;
   // Only an empty text fails: a typed path, existing or not, is handed on as typed.
   const std::pair<QLineEdit*, const char*> checks[] = {
       {m_t1ceImageEdit, "Please specify the T1CE Image."},     {m_t1ImageEdit, "Please specify the T1 Image."},
@@ -35,10 +38,14 @@ void fGlimraSegmentation::ConfirmButtonPressed() {
       return;
     }
   }
-  // The connection is direct: the pipeline has run when the emission returns.
+  // The connection is direct: the pipeline has run when the emission returns. Events are processed inside
+  // the run (progress, the long-running question); Confirm stays disabled meanwhile, so that neither a
+  // second click nor Return starts another run.
+  confirmButton->setEnabled(false);
   emit RunGlimraPipeline(m_t1ceImageEdit->text().toStdString(), m_t1ImageEdit->text().toStdString(),
                          m_t2ImageEdit->text().toStdString(), m_flImageEdit->text().toStdString(),
                          m_outputFolderEdit->text().toStdString());
+  confirmButton->setEnabled(true);
   close();
 }
 

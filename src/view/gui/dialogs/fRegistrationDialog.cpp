@@ -95,6 +95,9 @@ void fRegistrationDialog::CancelButtonPressed() {
 }
 
 void fRegistrationDialog::ConfirmButtonPressed() {
+  // Disabled while a run goes (see below).
+  if (!confirm->isEnabled())
+    return;
   // Each list is built on its own: an empty field shifts the later entries of its own list only.
   const std::vector<std::string> inputs = nonEmptyTexts(movingInputImage, kRows);
   const std::vector<std::string> outputs = nonEmptyTexts(outputImageName, kRows);
@@ -110,9 +113,12 @@ void fRegistrationDialog::ConfirmButtonPressed() {
                              "Error");
     return;
   }
-  // The connection is direct: the registration has run when the emission returns.
+  // The connection is direct: the registration has run when the emission returns. It shows progress and
+  // may show errors, so events are processed inside it: Confirm stays disabled meanwhile.
+  confirm->setEnabled(false);
   emit RegistrationSignal(fixed, inputs, outputs, matrices, m_metric, m_rigidMode, m_affineMode, m_deformMode, m_radii,
                           m_iterations);
+  confirm->setEnabled(true);
   close();
 }
 

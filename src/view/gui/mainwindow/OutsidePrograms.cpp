@@ -1,9 +1,7 @@
 #include "OutsidePrograms.h"
 
-#include <QAbstractButton>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -51,25 +49,16 @@ int StartExternalApplication(std::atomic<int>& runningApplications, const QStrin
   return status;
 }
 
-bool confirmLongRunning(const QString& text) {
-  QPointer<QMessageBox> box =
-      new QMessageBox(QMessageBox::Question, kLongRunningTitle, text, QMessageBox::Ok | QMessageBox::Cancel);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowModality(Qt::NonModal);
-  // The box is live while the pending events are processed: an answer given then counts too.
-  QMessageBox::StandardButton early = QMessageBox::NoButton;
-  QMessageBox* raw = box.data();
-  QObject::connect(raw, &QMessageBox::buttonClicked,
-                   [&early, raw](QAbstractButton* button) { early = raw->standardButton(button); });
-  box->show();
-  QCoreApplication::processEvents();
-  if (box && box->isVisible()) {
-    // exec() deletes the box when it closes; closing it without a button counts as Cancel.
-    return box->exec() == QMessageBox::Ok;
-  }
-  if (box)
-    box->deleteLater();
-  return early == QMessageBox::Ok;
+bool confirmLongRunning(const QString& text, QWidget* parent) {
+  // Modal on top of whatever is modal now (the dialog that asked for the run): a box beside a modal dialog
+  // is blocked by it and takes neither clicks nor keys.
+  if (QWidget* modal = QApplication::activeModalWidget())
+    parent = modal;
+  QMessageBox box(QMessageBox::Question, kLongRunningTitle, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(QMessageBox::Cancel);
+  // Closing the box without a button counts as Cancel.
+  return box.exec() == QMessageBox::Ok;
 }
 
 QStringList registrationArguments(const std::string& input, const std::string& output, const std::string& matrix,

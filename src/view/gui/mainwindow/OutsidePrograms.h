@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace outside {
 
 // The program path followed by its arguments, each handed to the shell as one quoted word.
@@ -25,8 +27,9 @@ int StartExternalApplication(std::atomic<int>& runningApplications, const QStrin
 
 // Title of the question asked before a program that keeps the GUI busy for minutes.
 extern const char* const kLongRunningTitle;
-// Asks that question with OK and Cancel; true only for OK.
-bool confirmLongRunning(const QString& text);
+// Asks that question with OK (the default) and Cancel, modal over the window that is modal at the time
+// (else over `parent`); true only for OK.
+bool confirmLongRunning(const QString& text, QWidget* parent);
 
 // Registration of one moving image through the program "Preprocessing".
 QStringList registrationArguments(const std::string& input, const std::string& output, const std::string& matrix,

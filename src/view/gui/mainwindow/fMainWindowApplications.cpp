@@ -91,7 +91,8 @@ void fMainWindow::CallGlimraPipeline(const std::string t1ceImage, const std::str
     return;
   }
   if (!outside::confirmLongRunning("Glimra Pipeline takes ~30 minutes to run, during which Halvo UI will not be "
-                                   "responsive; press OK to continue...")) {
+                                   "responsive; press OK to continue...",
+                                   this)) {
     return;
   }
   updateProgress(5, "Starting Glimra Pipeline");
@@ -186,7 +187,8 @@ void fMainWindow::CallDeepMedicSegmentation(const std::string modelDirectory, co
   }
 
   if (!outside::confirmLongRunning("Deep Learning inference takes 5-30 minutes to run, during which Halvo will not "
-                                   "be responsive; press OK to continue...")) {
+                                   "be responsive; press OK to continue...",
+                                   this)) {
     return;
   }
   const QStringList arguments = outside::deepMedicArguments(modelDirectory, outputDirectory,

@@ -52,7 +52,7 @@ ScriptedChooser::~ScriptedChooser() {
 }
 
 QPointer<QTimer> answerLongRunning(Answer answer, QString* asked) {
-  // The question is shown without modality before it runs, so it is looked for by its title.
+  // The question is found by its title among the windows (it is modal over the dialog that asked).
   auto* timer = new QTimer();
   timer->setInterval(20);
   QObject::connect(timer, &QTimer::timeout, [timer, answer, asked]() {
