@@ -3,7 +3,7 @@
 set -e
 PKGS="cmake g++ make qtbase5-dev libqt5opengl5-dev qtwebengine5-dev libvtk9-dev libvtk9-qt-dev
 libinsighttoolkit5-dev libfftw3-dev libgdcm-dev libyaml-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev ccache
-xvfb xauth xdotool cwltool"
+xvfb xauth xdotool cwltool python3-nibabel python3-pydicom"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

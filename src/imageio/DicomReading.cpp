@@ -19,6 +19,7 @@
 #include <itkImageSeriesReader.h>
 
 #include "FileUtils.h"
+#include "NiftiHeader.h"
 #include "PathUtils.h"
 
 namespace {
@@ -105,6 +106,11 @@ bool IsDicomFile(const std::string& fileName) {
   }
   const std::string extension = norvid::getFilenameExtension(fileName, false);
   if (extension == ".hdr" || extension == ".img") {
+    return false;
+  }
+  // GDCM's quick test takes a big-endian NIfTI header (it starts 00 00 01 5c) for a data element.
+  norvid::NiftiHeader nifti;
+  if (norvid::readNiftiHeader(fileName, nifti)) {
     return false;
   }
   gdcm::Reader reader;

@@ -6,8 +6,9 @@
 
 #include "ImageTypes.h"
 
-// True when the file is taken for DICOM: never for ".hdr"/".img" (Analyze pairs), otherwise GDCM's quick test
-// on the start of the file. False for a folder and for a path that cannot be opened for reading.
+// True when the file is taken for DICOM: never for ".hdr"/".img" (Analyze pairs) nor for a file that starts
+// with a NIfTI-1 or NIfTI-2 header (either byte order, with its magic), otherwise GDCM's quick test on the
+// start of the file. False for a folder and for a path that cannot be opened for reading.
 bool IsDicomFile(const std::string& fileName);
 
 template <class TImage>

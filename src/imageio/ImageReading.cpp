@@ -1,6 +1,5 @@
 #include "ImageReading.h"
 
-#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <future>
@@ -44,8 +43,7 @@ bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader) {
   std::future<std::string> dataProblem;
   const itk::ImageIOBase::Pointer io = info.getImageIOBase();
   if (io && std::strcmp(io->GetNameOfClass(), "NiftiImageIO") == 0) {
-    dataProblem = std::async(std::launch::async, norvid::findNiftiDataProblem, fileName,
-                             static_cast<std::uint64_t>(io->GetImageSizeInBytes()));
+    dataProblem = std::async(std::launch::async, norvid::findNiftiDataProblem, fileName);
   }
   reader->SetFileName(fileName);
   try {

@@ -3,53 +3,48 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
-#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "NiftiHeader.h"
 
 namespace norvid {
 namespace {
-
-constexpr int kHeaderSize = 348;
 
 struct GzCloser {
   void operator()(gzFile_s* f) const { gzclose_r(f); }
 };
 
-std::uint32_t swap32(std::uint32_t v) {
-  return ((v & 0xffu) << 24) | ((v & 0xff00u) << 8) | ((v >> 8) & 0xff00u) | (v >> 24);
-}
-
 }  // namespace
 
-std::string findNiftiDataProblem(const std::string& fileName, std::uint64_t voxelBytes) {
+std::string findNiftiDataProblem(const std::string& fileName) {
   std::unique_ptr<gzFile_s, GzCloser> file(gzopen(fileName.c_str(), "rb"));
   if (!file) {
     return "the file cannot be opened";
   }
   gzbuffer(file.get(), 1 << 18);
-  unsigned char header[kHeaderSize];
-  if (gzread(file.get(), header, kHeaderSize) != kHeaderSize) {
-    return "the file ends inside its header";
+  unsigned char start[kNiftiHeaderBytes];
+  const int got = gzread(file.get(), start, static_cast<unsigned>(kNiftiHeaderBytes));
+  NiftiHeader header;
+  if (got < 0 || !parseNiftiHeader(start, static_cast<std::size_t>(got), header)) {
+    return got < 348 ? "the file ends inside its header" : "";
   }
-  // Single-file NIfTI-1 only ("n+1"); the header says its own byte order through its size field.
-  if (std::memcmp(header + 344, "n+1\0", 4) != 0) {
+  if (!header.singleFile) {
     return "";
   }
-  std::uint32_t sizeField;
-  std::memcpy(&sizeField, header, 4);
-  const bool swapped = sizeField != kHeaderSize;
-  std::uint32_t offsetBits;
-  std::memcpy(&offsetBits, header + 108, 4);
-  if (swapped) {
-    offsetBits = swap32(offsetBits);
+  if (got < header.headerSize()) {
+    return "the file ends inside its header";
   }
-  float voxOffset;
-  std::memcpy(&voxOffset, &offsetBits, 4);
-  const std::uint64_t dataStart = voxOffset > kHeaderSize ? static_cast<std::uint64_t>(voxOffset) : kHeaderSize;
+  // What the file must hold is the stored data (the header's datatype and axes), whatever type the
+  // voxels have once scaled.
+  const std::uint64_t voxelBytes = header.voxelDataBytes();
+  const std::uint64_t headerSize = static_cast<std::uint64_t>(header.headerSize());
+  const std::uint64_t dataStart =
+      header.voxOffset > static_cast<double>(headerSize) ? static_cast<std::uint64_t>(header.voxOffset) : headerSize;
   const std::uint64_t needed = dataStart + voxelBytes;
 
-  std::uint64_t total = kHeaderSize;
+  std::uint64_t total = static_cast<std::uint64_t>(got);
   if (gzdirect(file.get())) {
     struct stat info;
     if (stat(fileName.c_str(), &info) != 0) {
@@ -58,13 +53,13 @@ std::string findNiftiDataProblem(const std::string& fileName, std::uint64_t voxe
     total = static_cast<std::uint64_t>(info.st_size);
   } else {
     std::vector<unsigned char> buffer(1 << 18);
-    int got;
-    while ((got = gzread(file.get(), buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
-      total += static_cast<std::uint64_t>(got);
+    int chunk;
+    while ((chunk = gzread(file.get(), buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
+      total += static_cast<std::uint64_t>(chunk);
     }
     int code = Z_OK;
     const char* text = gzerror(file.get(), &code);
-    if (got < 0 || code == Z_BUF_ERROR) {
+    if (chunk < 0 || code == Z_BUF_ERROR) {
       return code == Z_BUF_ERROR ? std::string("the file ends inside its compressed data")
                                  : std::string("the compressed data is damaged (") + text + ")";
     }

@@ -3,13 +3,13 @@
 // tells such a file apart: it reads a single-file NIfTI (".nii", or ".nii.gz" inflated to its end with the
 // gzip check sums verified) and compares what it holds with what its header promises.
 
-#include <cstdint>
 #include <string>
 
 namespace norvid {
 
-// Empty when the file holds `voxelBytes` bytes of voxel data after its header's voxel offset, or when it is
-// not a single-file NIfTI; otherwise why it does not (e.g. "the file ends inside its compressed data").
-std::string findNiftiDataProblem(const std::string& fileName, std::uint64_t voxelBytes);
+// Empty when the file holds the voxel data its header announces (the stored bytes of the header's datatype
+// and axes) after the header's voxel offset, or when it is not a single-file NIfTI; otherwise why it does
+// not (e.g. "the file ends inside its compressed data").
+std::string findNiftiDataProblem(const std::string& fileName);
 
 }  // namespace norvid

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "FileUtils.h"
+#include "NiftiHeader.h"
 #include "PathUtils.h"
 #include "gdcmReader.h"
 #include "itkImageIOFactory.h"
@@ -19,6 +20,11 @@ namespace {
 }
 
 bool isDicomFile(const std::string& fileName) {
+  // GDCM's quick test takes a big-endian NIfTI header for a data element.
+  NiftiHeader nifti;
+  if (readNiftiHeader(fileName, nifti)) {
+    return false;
+  }
   gdcm::Reader reader;
   reader.SetFileName(fileName.c_str());
   return reader.CanRead();
@@ -45,8 +51,21 @@ ImageInfo::ImageInfo(const std::string& inputFileName) {
     m_fileName = first;
   }
 
+  // A NIfTI header is checked before ITK sees it: ITK ends the program on a geometry that is not finite.
+  NiftiHeader nifti;
+  const bool isNifti = readNiftiHeader(m_fileName, nifti);
+  if (isNifti) {
+    const std::string problem = nifti.findNonFiniteGeometry();
+    if (!problem.empty()) {
+      throwImageInfoError("Cannot read '" + m_fileName + "': " + problem + "\n");
+    }
+  }
   m_itkImageIOBase = itk::ImageIOFactory::CreateImageIO(m_fileName.c_str(), itk::ImageIOFactory::ReadMode);
   if (!m_itkImageIOBase) {
+    if (isNifti && nifti.version == 2) {
+      throwImageInfoError("Cannot read '" + m_fileName +
+                          "': it is a NIfTI-2 file, which this build's NIfTI reader does not read\n");
+    }
     throwImageInfoError("Could not read the input image information from '" + m_fileName + "'\n");
   }
   if (!m_itkImageIOBase->CanReadFile(m_fileName.c_str())) {

@@ -12,7 +12,8 @@ class ImageInfo {
   // Reads the header at once. A folder is described by its first entry in byte order, which must be
   // a DICOM file; an empty folder, an Analyze pair or a non-DICOM first entry leave the object empty
   // after a message on standard error. Throws itk::ExceptionObject when no registered format reads
-  // the file; errors of the reader on a damaged header pass through.
+  // the file or when a NIfTI header's geometry holds a number that is not finite (the reason is in
+  // the description); errors of the reader on a damaged header pass through.
   explicit ImageInfo(const std::string& inputFileName);
   virtual ~ImageInfo();
 

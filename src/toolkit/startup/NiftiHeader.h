@@ -1,0 +1,46 @@
+#pragma once
+// The facts of a NIfTI-1 or NIfTI-2 header that the image layer checks before a file is handed to ITK:
+// what the file is, how many bytes of voxel data it must hold, and whether its geometry is usable.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace norvid {
+
+struct NiftiHeader {
+  int version = 0;          // 1 (348-byte header) or 2 (540-byte header)
+  bool swapped = false;     // stored in the other byte order than this machine's
+  bool singleFile = false;  // voxels follow the header in the same file ("n+1", "n+2")
+  int datatype = 0;
+  int bitpix = 0;
+  std::int64_t dim[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  double pixdim[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  double voxOffset = 0;
+  int qformCode = 0;
+  int sformCode = 0;
+  double quatern[3] = {0, 0, 0};  // b, c, d
+  double qoffset[3] = {0, 0, 0};
+  double srow[3][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+
+  // Size of the header itself in bytes.
+  int headerSize() const { return version == 2 ? 540 : 348; }
+  // Bytes of voxel data the header announces: the stored type's size times every axis length (the stored
+  // bytes, before any scaling by scl_slope/scl_inter).
+  std::uint64_t voxelDataBytes() const;
+  // Empty when every number the file's geometry is built from is finite; otherwise why it is not, e.g.
+  // "its sform (the voxel-to-world matrix) holds a value that is not a finite number".
+  std::string findNonFiniteGeometry() const;
+};
+
+// Number of header bytes parseNiftiHeader needs at most.
+constexpr std::size_t kNiftiHeaderBytes = 540;
+
+// True when `bytes` (the first `count` bytes of a file) start with a NIfTI-1 or NIfTI-2 header, in
+// either byte order and with its magic; `header` then holds its facts.
+bool parseNiftiHeader(const unsigned char* bytes, std::size_t count, NiftiHeader& header);
+
+// The same for the start of a file (inflated first when it is gzip-compressed). False when the file
+// cannot be read or does not start with a NIfTI header.
+bool readNiftiHeader(const std::string& fileName, NiftiHeader& header);
+
+}  // namespace norvid

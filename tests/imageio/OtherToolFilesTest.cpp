@@ -1,0 +1,159 @@
+// Files written by other tools read through the image layer: nibabel's and pydicom's own test files, and
+// files written by those libraries the way other programs write them (byte order, scaling, geometry).
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DicomReading.h"
+#include "GetImageReader.h"
+#include "ImageFixtures.h"
+#include "ImageReading.h"
+#include "OtherToolFiles.h"
+#include "TestSupport.h"
+
+using fixtures::capture;
+
+namespace {
+
+// Every voxel of `image` against the values nibabel reads from the same file (written by nibabel as a
+// little-endian float copy), within float rounding.
+template <class TImage>
+::testing::AssertionResult holdsNibabelValues(const TImage* image, const std::string& valuesFile) {
+  auto expected = fixtures::readWithItk<TImage>(valuesFile);
+  const auto size = image->GetLargestPossibleRegion().GetSize();
+  const auto want = expected->GetLargestPossibleRegion().GetSize();
+  for (unsigned d = 0; d < TImage::ImageDimension; ++d) {
+    if (size[d] != want[d]) {
+      return ::testing::AssertionFailure() << "size " << size << " instead of " << want;
+    }
+  }
+  const float* got = image->GetBufferPointer();
+  const float* ref = expected->GetBufferPointer();
+  const size_t count = image->GetLargestPossibleRegion().GetNumberOfPixels();
+  for (size_t i = 0; i < count; ++i) {
+    if (std::fabs(got[i] - ref[i]) > 1e-5f * std::max(1.0f, std::fabs(ref[i]))) {
+      return ::testing::AssertionFailure() << "voxel " << i << ": " << got[i] << " instead of " << ref[i];
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class OtherToolFilesTest : public ::testing::Test {
+ protected:
+  testsupport::TempDir dir;
+};
+
+}  // namespace
+
+// Scaled int16 (stored * slope + inter), big-endian and 4-D files: each reads with the values nibabel
+// gives for it, wherever it lies (anatomical.nii lies beside two DICOM files).
+TEST_F(OtherToolFilesTest, NiftiFilesReadWithTheValuesNibabelReads) {
+  ASSERT_TRUE(othertools::write({"scaled", dir / "spm.nii", "0.0123", "0"}));
+  ASSERT_TRUE(othertools::write({"scaled", dir / "offset.nii.gz", "0.25", "-100"}));
+  testsupport::makeDirs(dir / "alone");
+  ASSERT_TRUE(othertools::copyFile(othertools::nibabelFile("anatomical.nii"), dir / "alone/anatomical.nii"));
+  ASSERT_TRUE(othertools::write({"endian", othertools::nibabelFile("anatomical.nii"), dir / "big2.nii", ">", "1"}));
+
+  struct Case {
+    std::string file;
+    unsigned dimensions;
+  };
+  const std::vector<Case> cases = {
+      {dir / "spm.nii", 3},
+      {dir / "offset.nii.gz", 3},
+      {othertools::nibabelFile("anatomical.nii"), 3},
+      {dir / "alone/anatomical.nii", 3},
+      {dir / "big2.nii", 3},
+      {othertools::nibabelFile("reoriented_anat_moved.nii"), 3},
+      {othertools::nibabelFile("standard.nii.gz"), 3},
+      {othertools::nibabelFile("functional.nii"), 4},
+      {othertools::nibabelFile("example4d.nii.gz"), 4},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string values = dir / ("values" + std::to_string(n++) + ".nii");
+    ASSERT_TRUE(othertools::write({"values", c.file, values}));
+    if (c.dimensions == 3) {
+      ImageTypeFloat3D::Pointer image;
+      const auto got = capture([&] { image = ReadImage<ImageTypeFloat3D>(c.file); });
+      ASSERT_TRUE(image) << got.err << got.out;
+      EXPECT_EQ(got.err, "");
+      EXPECT_TRUE(holdsNibabelValues(image.GetPointer(), values));
+      EXPECT_TRUE(ReadImageWithOrientFix<ImageTypeFloat3D>(c.file));
+    } else {
+      ImageTypeFloat4D::Pointer image;
+      const auto got = capture([&] { image = ReadImage<ImageTypeFloat4D>(c.file); });
+      ASSERT_TRUE(image) << got.err << got.out;
+      EXPECT_EQ(got.err, "");
+      EXPECT_TRUE(holdsNibabelValues(image.GetPointer(), values));
+    }
+  }
+}
+
+// A NIfTI header, NIfTI-1 or NIfTI-2 in either byte order, is never DICOM; pydicom's DICOM files still are.
+TEST_F(OtherToolFilesTest, NiftiHeadersAreNeverTakenForDicom) {
+  const std::string source = othertools::nibabelFile("anatomical.nii");
+  std::vector<std::string> nifti = {source, othertools::nibabelFile("reoriented_anat_moved.nii"),
+                                    othertools::nibabelFile("functional.nii")};
+  for (const char* order : {"<", ">"}) {
+    for (const char* version : {"1", "2"}) {
+      const std::string file = dir / (std::string("v") + version + (order[0] == '<' ? "le" : "be") + ".nii");
+      ASSERT_TRUE(othertools::write({"endian", source, file, order, version}));
+      nifti.push_back(file);
+    }
+  }
+  for (const std::string& file : nifti)
+    EXPECT_FALSE(IsDicomFile(file)) << file;
+  for (const char* name : {"MR_small.dcm", "MR_small_bigendian.dcm", "CT_small.dcm", "rtdose.dcm"})
+    EXPECT_TRUE(IsDicomFile(othertools::pydicomFile(name))) << name;
+  EXPECT_TRUE(IsDicomFile(othertools::nibabelFile("0.dcm")));
+}
+
+// A geometry that is not finite is refused like any unreadable file: null image, the file and the reason
+// on standard error, never an abort. A NaN in a form whose code says it is unused changes nothing.
+TEST_F(OtherToolFilesTest, NonFiniteGeometryIsRefusedNamingTheFileAndTheReason) {
+  const std::string base = dir / "base.nii";
+  ASSERT_TRUE(othertools::write({"scaled", base, "1", "0"}));
+  struct Case {
+    std::string name;
+    std::vector<std::string> fields;
+    std::string reason;  // empty: the file reads
+  };
+  const std::vector<Case> cases = {
+      {"nan-sform.nii.gz", {"srow_x=nan,0,0,0", "sform_code=2"}, "its sform"},
+      {"inf-sform.nii", {"srow_z=0,0,inf,0", "sform_code=1"}, "its sform"},
+      {"nan-qform.nii.gz", {"quatern_b=nan", "qform_code=1"}, "its qform"},
+      {"inf-qoffset.nii", {"qoffset_y=-inf", "qform_code=1", "sform_code=0"}, "its qform"},
+      {"nan-pixdim.nii", {"pixdim=1,nan,1.5,2,1,1,1,1"}, "its voxel spacing"},
+      {"unused-sform.nii", {"srow_x=nan,0,0,0", "sform_code=0", "qform_code=1"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir / c.name;
+    std::vector<std::string> arguments{"patch", base, file};
+    arguments.insert(arguments.end(), c.fields.begin(), c.fields.end());
+    ASSERT_TRUE(othertools::write(arguments));
+
+    ImageTypeFloat3D::Pointer image;
+    ImageTypeUInt3D::Pointer labels;
+    ImageTypeFloat3D::Pointer oriented;
+    const auto got = capture([&] {
+      image = ReadImage<ImageTypeFloat3D>(file);
+      labels = ReadImage<ImageTypeUInt3D>(file);
+      oriented = ReadImageWithOrientFix<ImageTypeFloat3D>(file);
+    });
+    if (c.reason.empty()) {
+      EXPECT_TRUE(image && labels && oriented) << got.err;
+      continue;
+    }
+    EXPECT_FALSE(image);
+    EXPECT_FALSE(labels);
+    EXPECT_FALSE(oriented);
+    EXPECT_NE(got.err.find("Exception caught while reading the image '" + file + "'"), std::string::npos) << got.err;
+    EXPECT_NE(got.err.find(c.reason + " "), std::string::npos) << got.err;
+    EXPECT_NE(got.err.find("not a finite number"), std::string::npos) << got.err;
+  }
+}

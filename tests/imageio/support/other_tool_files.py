@@ -1,0 +1,170 @@
+"""Image files written the way other tools write them, for the tests of the image layer and the viewer.
+
+Run with Debian's python3 (python3-nibabel, python3-pydicom). One command per call:
+
+  scaled OUT SLOPE INTER          int16 NIfTI with scl_slope/scl_inter set (SPM style); stored value of voxel
+                                  (x, y, z) is x + 10*y + 100*z - 300
+  patch SRC DST FIELD=VALUE...    copy of a NIfTI file with header fields replaced (nan and inf allowed;
+                                  a list value is comma-separated)
+  reorient SRC DST CODES          the same image stored in another axis order (e.g. PIR): same voxels at
+                                  the same world positions
+  series FOLDER SLICES ROWS COLS  an extension-less DICOM series made from pydicom's MR_small.dcm, named like
+         SPACING THICKNESS        a scanner's files (IM0001, ...); voxel (c, r, s) holds c + 10*r + 100*s
+  series-nifti FOLDER OUT         the series of FOLDER written as NIfTI by nibabel on the series' own grid
+  twod OUT                        a 2-D float NIfTI (7 x 5) with an identity affine; voxel (x, y) = x + 10*y
+  values SRC OUT                  the values nibabel reads from SRC (scaling applied) as a float32 NIfTI
+  endian SRC OUT ORDER VERSION    SRC written as NIfTI-VERSION (1 or 2) in byte order ORDER ("<" or ">")
+"""
+import gzip
+import io
+import os
+import sys
+
+import nibabel as nib
+import numpy as np
+import pydicom
+
+PYDICOM_FILES = "/usr/lib/python3/dist-packages/pydicom/data/test_files"
+
+
+def read_bytes(path):
+    opener = gzip.open if path.endswith(".gz") else open
+    with opener(path, "rb") as f:
+        return f.read()
+
+
+def write_bytes(path, data):
+    opener = gzip.open if path.endswith(".gz") else open
+    with opener(path, "wb") as f:
+        f.write(data)
+
+
+def coded(shape):
+    idx = np.indices(shape)
+    value = idx[0] + 10 * idx[1]
+    if len(shape) > 2:
+        value = value + 100 * idx[2]
+    return value
+
+
+def scaled(out, slope, inter):
+    stored = (coded((6, 7, 5)) - 300).astype(np.int16)
+    img = nib.Nifti1Image(stored, np.diag([1.5, 1.5, 2.0, 1.0]))
+    img.header.set_data_dtype(np.int16)
+    img.header.set_slope_inter(float(slope), float(inter))
+    # Keep the stored integers exactly: no rescaling of the array on save.
+    img = nib.Nifti1Image(stored, img.affine, img.header)
+    img.header.set_slope_inter(float(slope), float(inter))
+    nib.save(img, out)
+
+
+def parse_value(text):
+    parts = [float(p) for p in text.split(",")]
+    return parts if len(parts) > 1 else parts[0]
+
+
+def patch(src, dst, fields):
+    header = nib.load(src).header.copy()
+    for field in fields:
+        name, value = field.split("=", 1)
+        header[name] = parse_value(value)
+    raw = read_bytes(src)
+    buffer = io.BytesIO()
+    header.write_to(buffer)
+    head = buffer.getvalue()
+    write_bytes(dst, head + raw[len(head):])
+
+
+def reorient(src, dst, codes):
+    img = nib.load(src)
+    now = nib.orientations.io_orientation(img.affine)
+    wanted = nib.orientations.axcodes2ornt(tuple(codes))
+    moved = img.as_reoriented(nib.orientations.ornt_transform(now, wanted))
+    nib.save(moved, dst)
+
+
+def series(folder, slices, rows, cols, spacing, thickness):
+    template = pydicom.dcmread(os.path.join(PYDICOM_FILES, "MR_small.dcm"))
+    os.makedirs(folder, exist_ok=True)
+    series_uid = pydicom.uid.generate_uid()
+    position = [float(v) for v in template.ImagePositionPatient]
+    orientation = [float(v) for v in template.ImageOrientationPatient]
+    normal = np.cross(orientation[:3], orientation[3:])
+    # Written in reverse order so that file order and slice order differ, as on a scanner's disk.
+    for s in reversed(range(slices)):
+        ds = template.copy()
+        ds.Rows = rows
+        ds.Columns = cols
+        ds.PixelSpacing = [spacing, spacing]
+        ds.SliceThickness = thickness
+        ds.SpacingBetweenSlices = thickness
+        ds.ImagePositionPatient = [position[i] + s * thickness * normal[i] for i in range(3)]
+        ds.InstanceNumber = s + 1
+        ds.SeriesInstanceUID = series_uid
+        ds.SOPInstanceUID = pydicom.uid.generate_uid()
+        ds.file_meta.MediaStorageSOPInstanceUID = ds.SOPInstanceUID
+        pixels = coded((cols, rows, slices))[:, :, s].T.astype(np.int16)  # rows x columns
+        ds.PixelData = pixels.tobytes()
+        ds.save_as(os.path.join(folder, "IM%04d" % (s + 1)), write_like_original=False)
+
+
+def series_nifti(folder, out):
+    files = [pydicom.dcmread(os.path.join(folder, name)) for name in sorted(os.listdir(folder))]
+    files.sort(key=lambda d: int(d.InstanceNumber))
+    first = files[0]
+    row = np.array([float(v) for v in first.ImageOrientationPatient[:3]])
+    column = np.array([float(v) for v in first.ImageOrientationPatient[3:]])
+    origin = np.array([float(v) for v in first.ImagePositionPatient])
+    step = (np.array([float(v) for v in files[1].ImagePositionPatient]) - origin) if len(files) > 1 else np.cross(row, column)
+    dr, dc = (float(v) for v in first.PixelSpacing)
+    lps = np.eye(4)
+    lps[:3, 0] = row * dc
+    lps[:3, 1] = column * dr
+    lps[:3, 2] = step
+    lps[:3, 3] = origin
+    ras = np.diag([-1.0, -1.0, 1.0, 1.0]) @ lps
+    volume = np.stack([d.pixel_array.T for d in files], axis=2).astype(np.int16)  # columns x rows x slices
+    nib.save(nib.Nifti1Image(volume, ras), out)
+
+
+def twod(out):
+    nib.save(nib.Nifti1Image(coded((7, 5)).astype(np.float32), np.eye(4)), out)
+
+
+def values(src, out):
+    img = nib.load(src)
+    nib.save(nib.Nifti1Image(img.get_fdata(dtype=np.float32), img.affine), out)
+
+
+def endian(src, out, order, version):
+    img = nib.load(src)
+    kind = nib.Nifti2Image if version == "2" else nib.Nifti1Image
+    header = (nib.Nifti2Header if version == "2" else nib.Nifti1Header)(endianness=order)
+    header.set_data_dtype(img.get_data_dtype().newbyteorder("="))
+    nib.save(kind(np.asanyarray(img.dataobj), img.affine, header), out)
+
+
+def main(argv):
+    command = argv[1]
+    if command == "scaled":
+        scaled(argv[2], argv[3], argv[4])
+    elif command == "patch":
+        patch(argv[2], argv[3], argv[4:])
+    elif command == "reorient":
+        reorient(argv[2], argv[3], argv[4])
+    elif command == "series":
+        series(argv[2], int(argv[3]), int(argv[4]), int(argv[5]), float(argv[6]), float(argv[7]))
+    elif command == "series-nifti":
+        series_nifti(argv[2], argv[3])
+    elif command == "twod":
+        twod(argv[2])
+    elif command == "values":
+        values(argv[2], argv[3])
+    elif command == "endian":
+        endian(argv[2], argv[3], argv[4], argv[5])
+    else:
+        sys.exit("unknown command " + command)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
