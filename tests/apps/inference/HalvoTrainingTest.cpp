@@ -10,6 +10,7 @@
 #include <string>
 
 #include "LabelMapFixtures.h"
+#include "OtherToolFiles.h"
 #include "StandinLog.h"
 #include "TestSupport.h"
 #include "ValidationStep.h"
@@ -300,6 +301,35 @@ TEST_F(HalvoTraining, UnreadableAndMismatchedImagesAreSkipped) {
   EXPECT_EQ(keysOf(validation["0"]), (std::vector<std::string>{"deepmedic"}));
   EXPECT_EQ(keysOf(validation["1"]), (std::vector<std::string>{"deepscan", "nnunet"}));
   EXPECT_FALSE(validation["2"]);
+}
+
+// A ground truth or a result whose geometry is not finite (here a NaN in the sform, as a broken
+// converter writes it) is skipped like an unreadable file, with the file and the reason; no abort.
+TEST_F(HalvoTraining, NonFiniteGeometryIsSkippedWithItsReason) {
+  TempDir data("data");
+  writeCohort(data);
+  const std::string truth = data / "E/E_final_seg.nii.gz";
+  const std::string result = data / "A/SegmentationsForQC/A_nnunet_seg.nii.gz";
+  writeLabelMap(m_scratch / "plain.nii.gz", smallGrid(), tumour);
+  ASSERT_TRUE(othertools::write(
+      {"patch", m_scratch / "plain.nii.gz", m_scratch / "nan.nii.gz", "srow_x=nan,0,0,0", "sform_code=1"}));
+  testsupport::makeDirs(data / "E/SegmentationsForQC");
+  ASSERT_TRUE(othertools::copyFile(m_scratch / "nan.nii.gz", truth));
+  ASSERT_TRUE(othertools::copyFile(m_scratch / "nan.nii.gz", result));
+  writeLabelMap(data / "E/SegmentationsForQC/E_nnunet_seg.nii.gz", smallGrid(), tumour);
+  writeSplitList(data, "subject\nA\nE\n");
+  const TrainingRun r = run(data.path());
+  ASSERT_EQ(r.result.exitCode, 0) << r.result.err;
+  for (const std::string& file : {truth, result})
+    EXPECT_TRUE(contains(r.result.err, "Exception caught while reading the image '" + file + "'")) << r.result.err;
+  EXPECT_TRUE(contains(r.result.err, "its sform (the voxel-to-world matrix) holds a value that is not a finite number"))
+      << r.result.err;
+  EXPECT_TRUE(contains(r.result.err, "The ground truth of subject 'E' could not be read; the subject is skipped.\n"))
+      << r.result.err;
+  EXPECT_TRUE(contains(r.result.err, "The nnunet result of subject 'A' could not be read; it is skipped.\n"))
+      << r.result.err;
+  const YAML::Node validation = YAML::LoadFile(data / "validation.yaml");
+  EXPECT_EQ(keysOf(validation["0"]), (std::vector<std::string>{"deepmedic"}));
 }
 
 TEST_F(HalvoTraining, RestartsTheCollaboratorOnlyOnItsRestartStatus) {
