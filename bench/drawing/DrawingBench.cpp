@@ -100,7 +100,10 @@ int main(int argc, char** argv) {
     window.resize(1400, 1000);
     window.show();
     window.activateWindow();
-    QTest::qWaitForWindowActive(&window);
+    if (!QTest::qWaitForWindowActive(&window)) {
+      std::fprintf(stderr, "drawing_bench: the main window did not become active\n");
+      return 1;
+    }
     window.LoadSlicerImages(imageFile, false);
     if (window.m_slicerManagers.empty()) {
       std::fprintf(stderr, "drawing_bench: the image did not load\n");

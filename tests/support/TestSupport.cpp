@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 
 namespace testsupport {
 
+#ifndef QUILLON_TEST_BIN_DIR
 namespace {
 
 std::string selfDir() {
@@ -32,6 +33,7 @@ std::string selfDir() {
 }
 
 }  // namespace
+#endif
 
 std::string binDir() {
 #ifdef QUILLON_TEST_BIN_DIR

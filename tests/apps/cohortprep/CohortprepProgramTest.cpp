@@ -166,7 +166,7 @@ TEST_F(CohortprepProgram, IdentifiersThatLeaveTheTreeAreRefused) {
   const std::string out = dir / "out";
   const auto result = run({"-i", dir / "ids.csv", "-o", out});
   EXPECT_EQ(result.exitCode, 0);
-  for (const std::string& refused : {"'..' on line 2", "'../escape' on line 3", "'.' on line 4", "'a/b' on line 5"}) {
+  for (const std::string refused : {"'..' on line 2", "'../escape' on line 3", "'.' on line 4", "'a/b' on line 5"}) {
     EXPECT_NE(result.err.find("The subject identifier " + refused), std::string::npos) << result.err;
   }
   EXPECT_EQ(result.out, "Started processing subject 'Subject001'\n");

@@ -263,8 +263,9 @@ TEST(ParserRequired, BuiltinsActWhenAScanReachesThem) {
     SCOPED_TRACE(::testing::PrintToString(c.args) + " " + c.actions);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_EQ(r.out.substr(0, c.outStart.size()), c.outStart);
-    if (c.outStart.empty())
+    if (c.outStart.empty()) {
       EXPECT_EQ(r.out, "");
+    }
   }
 }
 

@@ -136,8 +136,9 @@ TEST_F(ImageInfoTest, DicomFolderIsDescribedByItsFirstFile) {
   ASSERT_GE(size.size(), 2u);
   EXPECT_EQ(size[0], 6u);
   EXPECT_EQ(size[1], 4u);
-  if (size.size() == 3)
+  if (size.size() == 3) {
     EXPECT_EQ(size[2], 1u);  // one file holds one slice
+  }
   EXPECT_EQ(info.getComponentTypeAsString(), "short");
 }
 

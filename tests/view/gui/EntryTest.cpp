@@ -83,8 +83,9 @@ TEST(Launcher, MatchesByTheLowerCasedBaseNameOfTheFirstArgument) {
     // "-u" keeps a run that launches nothing from opening the window.
     const auto result = runProgram(install.quillon(), {c.firstArgument, "-u"});
     EXPECT_EQ(result.out.rfind("cwlapp started", 0) == 0, c.launches) << "'" << c.firstArgument << "': " << result.out;
-    if (c.launches)
+    if (c.launches) {
       EXPECT_EQ(result.exitCode, 0);
+    }
   }
 }
 

@@ -31,7 +31,7 @@ class DrawingPanelTest : public ::testing::Test {
   void SetUp() override {
     qRegisterMetaType<std::string>("std::string");
     panel.show();
-    QTest::qWaitForWindowExposed(&panel);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
   }
   std::vector<QPushButton*> toolButtons() {
     return {panel.m_viewModeButton,  panel.m_eraserButton, panel.m_freeHandButton, panel.m_lineButton,

@@ -217,10 +217,12 @@ TEST(Shapes, CircleFillsItsDisc) {
   for (int x = 0; x < 41; ++x)
     for (int y = 0; y < 41; ++y) {
       const double r = std::hypot(x - 20, y - 20);
-      if (r <= 9)
+      if (r <= 9) {
         EXPECT_EQ(at(mask, x, y, 0), 2.0f) << x << "," << y;
-      if (r > 11.5)
+      }
+      if (r > 11.5) {
         EXPECT_EQ(at(mask, x, y, 0), 0.0f) << x << "," << y;
+      }
     }
 }
 

@@ -439,8 +439,9 @@ TEST_F(RegistrationDialogTest, ResetRestoresDefaultsButKeepsTheCheckBox) {
     EXPECT_EQ(dialog.movingInputImage[row]->text(), "");
     EXPECT_EQ(dialog.matrixFileName[row]->text(), "");
     EXPECT_EQ(dialog.outputImageName[row]->text(), "");
-    if (row > 0)
+    if (row > 0) {
       EXPECT_TRUE(dialog.movingInputImage[row]->isHidden());
+    }
   }
   EXPECT_FALSE(dialog.matrixRadioButton->isChecked());
   EXPECT_TRUE(dialog.matrixGroupBox->isHidden());

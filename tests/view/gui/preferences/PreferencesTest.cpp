@@ -179,8 +179,9 @@ TEST_F(PreferencesTest, StartUpAppliesTheStoredTheme) {
     EXPECT_EQ(qApp->styleSheet(), c.darkSheetAfter ? installedDarkStyleSheet() : c.sheetAfter);
     EXPECT_EQ(themeBox(dialog)->currentIndex(), c.boxIndex);
     EXPECT_EQ(ApplicationPreferences::Instance()->GetTheme(), c.recordedTheme);
-    if (c.fileExists)
+    if (c.fileExists) {
       EXPECT_EQ(QApplication::font(), stored);
+    }
     EXPECT_EQ(ApplicationPreferences::Instance()->GetFont(), QApplication::font().toString());
   }
 }

@@ -99,7 +99,7 @@ TEST_F(MaskLoadingTest, FilesThatCannotBeReadLeaveTheMaskAsItWas) {
   const std::string whole = testsupport::readFile(writeLabels<unsigned short>(w.path("full.nii"), geometry, {1, 2}));
   testsupport::writeFile(w.path("cut.nii"), whole.substr(0, 200));
   testsupport::makeDirs(w.path("folder.nii.gz"));
-  for (const std::string& name : {"missing.nii.gz", "corrupt.nii.gz", "text.nii", "cut.nii", "folder.nii.gz"}) {
+  for (const std::string name : {"missing.nii.gz", "corrupt.nii.gz", "text.nii", "cut.nii", "folder.nii.gz"}) {
     const std::vector<float> before = drawSomething();
     w.boxTexts.clear();
     w.boxTitles.clear();
