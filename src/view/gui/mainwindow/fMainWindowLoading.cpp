@@ -457,11 +457,13 @@ void fMainWindow::finishImageLoad(SlicerManager* manager, const std::string& fil
     manager->GetSlicer(j)->SetMask(manager->GetMask());
 
   if (byName) {
-    if (fileName.find("scan_label_map") != std::string::npos)
+    // Only the file's own name counts: a folder such as "/data/gt_review/" says nothing about its images.
+    const std::string ownName = QFileInfo(QString::fromStdString(fileName)).fileName().toStdString();
+    if (ownName.find("scan_label_map") != std::string::npos)
       manager->SetPreset(2);
-    if (fileName.find("gt") != std::string::npos)
+    if (ownName.find("gt") != std::string::npos)
       manager->SetPreset(3);
-    if (fileName.find("roiDE") != std::string::npos)
+    if (ownName.find("roiDE") != std::string::npos)
       manager->SetPreset(5);
   }
 

@@ -17,6 +17,7 @@
 #include "Slicer.h"
 #include "SlicerManager.h"
 #include "StartupGlobals.h"
+#include "ViewWaits.h"
 
 namespace interaction {
 
@@ -71,13 +72,14 @@ void WindowTest::load(const std::vector<std::string>& names, const Volume& volum
   QStringList files;
   for (const auto& name : names) {
     const std::string path = m_dir / name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     ASSERT_TRUE(WriteImage<ImageTypeFloat3D>(makeImage(volume), path));
     files << QString::fromStdString(path);
   }
   window().openImages(files);
   ASSERT_EQ(window().m_slicerManagers.size(), names.size()) << m_boxes.join("\n").toStdString();
-  // Let the widgets take their sizes and the views their first frames before any input.
-  QTest::qWait(50);
+  // The widgets take their sizes and the views their first frames before any input.
+  ASSERT_TRUE(guitest::waitForViewsSized({widget(0), widget(1), widget(2)}));
   window().UpdateRenderWindows();
   QApplication::processEvents();
 }

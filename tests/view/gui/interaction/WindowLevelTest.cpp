@@ -1,4 +1,5 @@
-// Right-button drags on the shown view change window and level of the shown image's grey presets.
+// Right-button drags on the shown view change window and level of the shown image's grey presets; a file's
+// own name picks its colour preset at load.
 #include <QVTKOpenGLNativeWidget.h>
 #include <cmath>
 
@@ -78,4 +79,31 @@ TEST_F(WindowTest, WindowLevelDragEndsWithTheButtonAndLaterMovesChangeNothing) {
   const double window = m->GetColorWindow();
   move(0, QPoint(w, 10), Qt::NoButton);
   EXPECT_DOUBLE_EQ(m->GetColorWindow(), window);
+}
+
+// The colour preset a file's name asks for comes from the file's own name; the folders it lies in say
+// nothing about it, so a folder called "gt_review" does not turn its scans into label maps.
+TEST_F(WindowTest, PresetsByNameLookAtTheFileNameOnly) {
+  const struct {
+    const char* name;
+    int preset;
+  } cases[] = {
+      {"gt_review/t1.nii.gz", 0},      {"scan_label_map_cases/roiDE_study/t2.nii.gz", 0},
+      {"gt_review/case_gt.nii.gz", 3}, {"gt_review/scan_label_map.nii.gz", 2},
+      {"gt_review/roiDE_1.nii.gz", 5},
+  };
+  std::vector<std::string> names;
+  for (const auto& c : cases)
+    names.push_back(c.name);
+  load(names);
+  double range[2];
+  image(0)->GetImage()->GetScalarRange(range);
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(image(static_cast<int>(i))->GetPreset(), cases[i].preset);
+    if (cases[i].preset == 0) {
+      EXPECT_DOUBLE_EQ(image(static_cast<int>(i))->GetColorWindow(), range[1] - range[0]);
+      EXPECT_DOUBLE_EQ(image(static_cast<int>(i))->GetColorLevel(), (range[0] + range[1]) / 2);
+    }
+  }
 }
