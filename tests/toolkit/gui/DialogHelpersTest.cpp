@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <vector>
@@ -170,7 +172,7 @@ TEST(Choosers, RealDialogsCanBeCancelled) {
       }
       caption = dialog->windowTitle();
       acceptMode = dialog->acceptMode();
-      dialog->reject();
+      QTest::keyClick(dialog, Qt::Key_Escape);
     });
     EXPECT_TRUE(c.choose().isEmpty());
     EXPECT_EQ(caption, c.caption);
@@ -180,18 +182,27 @@ TEST(Choosers, RealDialogsCanBeCancelled) {
 }
 
 TEST(Choosers, RealSaveDialogReturnsTheTypedName) {
-  const QString target = QDir::homePath() + "/new-mask.nii.gz";
+  // As a user does it: once the dialog is active, replace the offered name in the name field and press Return.
+  QString offered;
   answerNextModal([&](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
-    if (!dialog) {
+    auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+    if (!name) {
       ADD_FAILURE() << "unexpected " << modal->metaObject()->className();
       modal->close();
       return;
     }
-    dialog->selectFile(target);
-    static_cast<QDialog*>(dialog)->accept();  // public in QDialog
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(dialog))
+      QApplication::setActiveWindow(dialog);
+    offered = name->text();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, "new-mask.nii.gz");
+    QTest::keyClick(name, Qt::Key_Return);
   });
-  EXPECT_EQ(norvid::selectSaveFile(nullptr, QDir::homePath(), "mask.nii.gz", ""), target);
+  EXPECT_EQ(norvid::selectSaveFile(nullptr, QDir::homePath(), "mask.nii.gz", "").toStdString(),
+            (QDir::homePath() + "/new-mask.nii.gz").toStdString());
+  EXPECT_EQ(offered.toStdString(), "mask.nii.gz");
 }
 
 }  // namespace
