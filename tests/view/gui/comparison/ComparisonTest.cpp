@@ -38,6 +38,7 @@
 #include "SlicerManager.h"
 #include "StartupGlobals.h"
 #include "TestSupport.h"
+#include "ViewWaits.h"
 #include "fBottomImageInfoTip.h"
 #include "fDrawingPanel.h"
 #include "fImagesPanel.h"
@@ -119,8 +120,9 @@ class ComparisonTest : public ::testing::Test {
     ASSERT_EQ(window().m_slicerManagers.size(), static_cast<size_t>(count)) << m_boxes.join("\n").toStdString();
     settle();
   }
+  // The views take their sizes and first frames (after loading or switching) before any input.
   void settle() {
-    QTest::qWait(30);
+    EXPECT_TRUE(guitest::waitForViewsSized({widget(0), widget(1), widget(2)}));
     QApplication::processEvents();
   }
   void keepActive() {

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <cmath>
 
+#include <gtest/gtest.h>
+
 #include <vtkImageData.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
@@ -17,6 +19,7 @@
 #include "Slicer.h"
 #include "SlicerManager.h"
 #include "StartupGlobals.h"
+#include "ViewWaits.h"
 
 namespace drawingtest {
 
@@ -83,7 +86,8 @@ void MaskWindow::showActive() {
   // activation, and the views' commands serve only the active window.
   if (!QTest::qWaitForWindowActive(&window))
     QApplication::setActiveWindow(&window);
-  QTest::qWait(50);
+  // Strokes are placed through the views' cameras: the views first take their sizes and first frames.
+  EXPECT_TRUE(guitest::waitForViewsSized({window.m_axialView, window.m_coronalView, window.m_sagittalView}));
   window.UpdateRenderWindows();
   QApplication::processEvents();
 }

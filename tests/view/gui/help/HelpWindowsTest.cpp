@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -42,15 +41,11 @@ const QString kDrawingTitle = "Drawing a label mask";
 const QString kCreditsTitle = "About Quillon";
 
 bool waitForTitle(QWebEngineView* view, const QString& title, int timeoutMs = 30000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < timeoutMs) {
-    if (view->title() == title)
-      return true;
-    QTest::qWait(20);
-  }
-  return view->title() == title;
+  return QTest::qWaitFor([view, &title] { return view->title() == title; }, timeoutMs);
 }
+
+// What must not happen cannot be waited for; the page gets this long to show it happening anyway.
+constexpr int kWrongChangeWindowMs = 300;
 
 std::vector<std::string> logLines() {
   std::vector<std::string> lines;
@@ -185,7 +180,9 @@ void wheelOverThePage(const QString& title) {
   QWidget* page = window.webView()->focusProxy();
   ASSERT_NE(page, nullptr);
   sendWheel(page, QPoint(0, 120), Qt::ControlModifier);
-  QTest::qWait(200);
+  // Had the page zoomed by itself as well, its zoom factor would move on from the window's.
+  static_cast<void>(
+      QTest::qWaitFor([&window] { return window.webView()->zoomFactor() != 1.15; }, kWrongChangeWindowMs));
   EXPECT_EQ(window.zoomPercent(), 115);
   EXPECT_DOUBLE_EQ(window.webView()->zoomFactor(), 1.15);
   EXPECT_EQ(window.template findChild<QSlider*>("zoomSlider")->value(), 5);
@@ -252,7 +249,7 @@ TEST_F(HelpWindowsTest, MissingPageLogsOneLineAndKeepsThePage) {
 
   QSignalSpy loads(view, &QWebEngineView::loadStarted);
   dialog.openHelpPage("no_such_page.html");
-  QTest::qWait(300);
+  static_cast<void>(QTest::qWaitFor([&loads] { return loads.count() > 0; }, kWrongChangeWindowMs));
 
   const std::vector<std::string> lines = logLines();
   ASSERT_EQ(lines.size(), linesBefore + 1);

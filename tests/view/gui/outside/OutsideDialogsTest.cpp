@@ -563,7 +563,8 @@ TEST_F(RegistrationDialogTest, UnusableStoredParametersAreReportedNotReused) {
       chooser.answers = {QString::fromStdString(dir / "m.nii.gz")};
       fresh.SelectMovingFile1();
     }
-    QTest::qWait(60);
+    // A real box would have been answered while it blocked the call; one posted for later shows now.
+    static_cast<void>(QTest::qWaitFor([&asked] { return asked; }, 300));
     delete timer.data();
     EXPECT_FALSE(asked) << c.what;
     EXPECT_EQ(boxes.texts(), QStringList({c.message})) << c.what;

@@ -274,8 +274,7 @@ TEST(HistogramMatching, FieldsAndFilesAreCheckedReferenceFirst) {
     EXPECT_EQ(window.m_helpDialog->isVisible(), c.helpShown);
     if (c.helpShown) {
       QWebEngineView* view = window.m_helpDialog->webView();
-      for (int waited = 0; waited < 10000 && view->url().isEmpty(); waited += 20)
-        QTest::qWait(20);
+      static_cast<void>(QTest::qWaitFor([view] { return !view->url().isEmpty(); }, 30000));
       EXPECT_EQ(view->url().fileName(), "preprocessing_histoMatch.html");
     }
     EXPECT_EQ(fixture.rows(), 0);

@@ -13,6 +13,7 @@
 
 #include <itkImageFileWriter.h>
 
+#include "GuiTestHelpers.h"
 #include "ImageReading.h"
 #include "SavingFixtures.h"
 #include "SavingWindow.h"
@@ -150,10 +151,12 @@ TEST_F(MaskLoadingTest, FileMenuLoadsTheChosenFile) {
 // button of the given text.
 QString dropOneFile(fMainWindow& window, const std::string& file, const QString& answer) {
   QString asked;
-  QTimer::singleShot(0, [&]() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box)
+  QPointer<QTimer> watcher = guitest::answerNextModal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box) {
+      modal->close();
       return;
+    }
     asked = box->text();
     for (QAbstractButton* button : box->buttons())
       if (button->text() == answer)
@@ -165,6 +168,7 @@ QString dropOneFile(fMainWindow& window, const std::string& file, const QString&
   QApplication::sendEvent(&window, &enter);
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&window, &drop);
+  delete watcher.data();
   return asked;
 }
 

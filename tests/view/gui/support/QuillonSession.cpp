@@ -14,6 +14,22 @@
 
 namespace guitest {
 
+namespace {
+
+// A window not painted yet shows one colour (the server's background or the window's own).
+bool isPainted(const QImage& shot) {
+  if (shot.isNull())
+    return false;
+  const QRgb first = shot.pixel(0, 0);
+  for (int y = 0; y < shot.height(); y += 7)
+    for (int x = 0; x < shot.width(); x += 7)
+      if (shot.pixel(x, y) != first)
+        return true;
+  return false;
+}
+
+}  // namespace
+
 QuillonSession::QuillonSession(const std::string& program, const std::vector<std::string>& arguments,
                                const std::map<std::string, std::string>& environment) {
   const std::string path = program.find('/') == std::string::npos ? testsupport::binPath(program) : program;
@@ -52,14 +68,12 @@ bool QuillonSession::waitForWindow(const std::string& titlePattern, int timeoutM
     const QStringList ids = QString::fromLocal8Bit(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     if (!ids.isEmpty()) {
       m_windowId = ids.first().trimmed().toULong();
-      // Give the window a moment to paint its first frame.
-      QElapsedTimer settle;
-      settle.start();
-      while (settle.elapsed() < 1500) {
+      // Mapped is not yet painted: wait until the screen shows the window's first frame.
+      while (clock.elapsed() < timeoutMs && isRunning() && !isPainted(screenshot())) {
         QCoreApplication::processEvents();
         QThread::msleep(50);
       }
-      return true;
+      return isRunning();
     }
     m_process.waitForFinished(200);
   }

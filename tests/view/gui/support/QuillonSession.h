@@ -23,7 +23,7 @@ class QuillonSession {
   QuillonSession& operator=(const QuillonSession&) = delete;
 
   // Waits until a visible window of the program whose title matches the regular expression is
-  // mapped; false when the program ends first or the time runs out.
+  // mapped and shows its first frame; false when the program ends first or no such window comes in time.
   bool waitForWindow(const std::string& titlePattern = "^Halvo$", int timeoutMs = 60000);
   // X id of the window found by waitForWindow (0 before).
   unsigned long windowId() const { return m_windowId; }
