@@ -1,10 +1,12 @@
 #!/bin/sh
 # The main job on a small generated sample cohort: set-up and build, a few synthetic subjects, then
 # fullrun (cohortprep, then Halvo_CLI inference with two architectures and two fusion methods) with the
-# stand-ins of the outside programs, and a summary of what was written where.
+# stand-ins of the outside programs, a summary of what was written where, then the viewer on the first
+# subject. Only what the job uses is built; tools/run-tests.sh builds the tests and benchmarks too.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/tools/build.sh"
+QUILLON_BUILD_WHAT="the programs and stand-ins the job uses" \
+  "$top/tools/build.sh" quillon_sample_job
 build=${QUILLON_BUILD_DIR:-$top/build}
 bin=$build/bin
 
@@ -24,9 +26,10 @@ out=$sample/output
 # A fresh run every time: cohortprep would otherwise skip the subjects it prepared before.
 rm -rf "$cohort" "$out"
 mkdir -p "$sample"
+echo ">>> Generating the sample cohort: $subjects subjects on a $grid grid in $cohort"
 "$bin/make_sample_cohort" -o "$cohort" -n "$subjects" -size "$grid" >/dev/null
-echo "Generated $subjects sample subjects ($grid voxels) in $cohort"
 
+echo ">>> Running fullrun on the sample cohort (deepmedic and nnunet, fused with staple and majorityvoting)"
 set +e
 "$bin/fullrun" -i "$cohort/cohort.csv" -o "$out" -a deepmedic,nnunet -lF staple,majorityvoting
 status=$?
@@ -75,10 +78,14 @@ if [ "$prepared" -ne "$subjects" ] || [ -n "$missing" ]; then
 fi
 
 # With a display, show the first subject's images with its fused map as the label mask.
-if [ -n "$first" ] && [ -n "${DISPLAY:-}" ] && [ -x "$bin/Quillon" ] && [ -z "${QUILLON_SAMPLE_NO_GUI:-}" ]; then
+echo
+if [ -n "${QUILLON_SAMPLE_NO_GUI:-}" ]; then
+  echo ">>> Not opening the viewer: QUILLON_SAMPLE_NO_GUI is set"
+elif [ -z "${DISPLAY:-}" ]; then
+  echo ">>> Not opening the viewer: there is no display (DISPLAY is not set)"
+else
   d=$out/DataForHalvo/$first
   images="$d/${first}_brain_t1.nii.gz,$d/${first}_brain_t1ce.nii.gz,$d/${first}_brain_t2.nii.gz,$d/${first}_brain_flair.nii.gz"
-  echo
-  echo "Opening Quillon on $first with its fused map as the mask (close the window to finish)."
+  echo ">>> Opening Quillon on $first with its fused map as the mask (close the window to finish)"
   "$bin/Quillon" -i "$images" -m "$d/SegmentationsForQC/${first}_fused_staple_seg.nii.gz" || true
 fi
