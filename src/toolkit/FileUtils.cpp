@@ -99,6 +99,11 @@ bool copyBytes(int in, int out) {
 
 }  // namespace
 
+bool regularFileExists(const std::string& name) {
+  struct stat info;
+  return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && fileExists(name);
+}
+
 bool fileExists(const std::string& name) {
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {

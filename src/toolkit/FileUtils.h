@@ -8,6 +8,9 @@ namespace norvid {
 
 // True when the path can be opened for reading (a readable folder passes too).
 bool fileExists(const std::string& name);
+// True when the path (links followed) is a regular file that can be opened for reading: what a check for a
+// written result wants, where a folder or a device of that name must not count.
+bool regularFileExists(const std::string& name);
 // True when the path (links followed) is a folder; one trailing "/" is ignored.
 bool directoryExists(const std::string& name);
 // True when the path exists, whatever its kind.

@@ -1,19 +1,20 @@
 // Hausdorff95 -gt <truth mask> -m <predicted mask>
 // Prints the symmetric 95th-percentile Hausdorff distance in millimetres and a line end ("nan" when either
 // mask is empty) and exits 0; exits 1 with a message on standard error when a file is missing or
-// unreadable or the two masks do not share one voxel grid.
+// unreadable or damaged (a file cut short or with corrupted data never gives a distance), or the two masks
+// do not share one voxel grid.
 #include <itkImageFileReader.h>
-#include <itkNiftiImageIO.h>
 
 #include <unistd.h>
 
 #include <charconv>
-#include <thread>
 #include <cmath>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "HausdorffDistance.h"
+#include "ImageReading.h"
 
 namespace {
 
@@ -31,20 +32,29 @@ MaskRead readMask(const std::string& path) {
     read.error = "Hausdorff95: the file '" + path + "' does not exist.\n";
     return read;
   }
+  // The image layer's reader refuses files that end early or whose data is damaged, with its reason on
+  // standard error.
+  read.image = ReadImage<hausdorff::MaskImage>(path);
+  if (read.image)
+    read.surface = hausdorff::surfaceOf(read.image);
+  else
+    read.error = "Hausdorff95: the file '" + path + "' cannot be read.\n";
+  return read;
+}
+
+// ITK creates its global settings (threader defaults, thread pool, the image formats' own, the pipeline's
+// release-data flag) unlocked at their first use, and two threads making that first use at once corrupt
+// its table of globals (a run without a distance, or one that never ends). So every first use a read
+// makes happens here, on one thread, before the two reads run side by side: a header read takes the
+// reader's paths, and the flag is the one global a whole update adds. Errors are left to the reads.
+void prepareImageReading(const std::string& path) {
   auto reader = itk::ImageFileReader<hausdorff::MaskImage>::New();
   reader->SetFileName(path);
-  // NIfTI, the usual case, without asking every registered format first.
-  auto nifti = itk::NiftiImageIO::New();
-  if (nifti->CanReadFile(path.c_str()))
-    reader->SetImageIO(nifti);
   try {
-    reader->Update();
-    read.image = reader->GetOutput();
-    read.surface = hausdorff::surfaceOf(read.image);
-  } catch (const itk::ExceptionObject& error) {
-    read.error = "Hausdorff95: the file '" + path + "' cannot be read: " + error.GetDescription() + "\n";
+    reader->UpdateOutputInformation();
+  } catch (const itk::ExceptionObject&) {
   }
-  return read;
+  itk::DataObject::GetGlobalReleaseDataFlag();
 }
 
 // Shortest text that reads back as the same double.
@@ -77,6 +87,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Decompressing the two files is most of the run: read them (and find their surfaces) side by side.
+  prepareImageReading(truthPath);
   MaskRead truthRead;
   std::thread truthReader([&] { truthRead = readMask(truthPath); });
   const MaskRead maskRead = readMask(maskPath);

@@ -55,8 +55,10 @@ std::string cohortColumnName(const std::string& headerCell) {
   return "";
 }
 
-std::vector<CohortRow> parseCohortCsv(const std::string& path) {
+std::vector<CohortRow> parseCohortCsv(const std::string& path, std::vector<std::size_t>* lineNumbers) {
   std::vector<CohortRow> rows;
+  if (lineNumbers)
+    lineNumbers->clear();
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     return rows;
@@ -64,7 +66,9 @@ std::vector<CohortRow> parseCohortCsv(const std::string& path) {
   std::vector<std::string> header;
   bool headerRead = false;
   std::string line;
+  std::size_t lineNumber = 0;
   while (std::getline(file, line)) {
+    ++lineNumber;
     // A file saved with Windows line ends would otherwise carry "\r" in every last cell.
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
@@ -80,19 +84,27 @@ std::vector<CohortRow> parseCohortCsv(const std::string& path) {
       }
       continue;
     }
+    // A blank line names no subject; starting the pipeline for it would write into the trees' roots.
+    if (cells.empty())
+      continue;
+    if (header.size() != kColumnCount) {
+      std::cerr << kHeaderMessage;
+      return rows;
+    }
     CohortRow row;
-    for (std::size_t j = 0; j < cells.size() && j < kColumnCount; ++j) {
-      if (header.size() != kColumnCount) {
-        std::cerr << kHeaderMessage;
-        return rows;
-      }
-      if (cells[j].find(' ') != std::string::npos) {
-        std::cerr << kBlankMessage;
-        return rows;
-      }
+    bool blank = false;
+    for (std::size_t j = 0; j < cells.size() && j < kColumnCount && !blank; ++j) {
+      blank = cells[j].find(' ') != std::string::npos;
       row[header[j]] = cells[j];
     }
+    if (blank) {
+      // Only this row is refused: the rows after it are still read.
+      std::cerr << kBlankMessage << " Skipping line " << lineNumber << " of the CSV.\n";
+      continue;
+    }
     rows.push_back(row);
+    if (lineNumbers)
+      lineNumbers->push_back(lineNumber);
   }
   return rows;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Reader of the cohort CSV: a header line naming the columns, then one line per subject with its
 // identifier and the paths of its T1, T1-Gd, T2 and FLAIR images.
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,11 +16,12 @@ using CohortRow = std::map<std::string, std::string>;
 // examples of accepted spellings.
 std::string cohortColumnName(const std::string& headerCell);
 
-// One row per data line, in file order; an empty line gives a row without keys. Cells are split at ","
+// One row per data line that has cells, in file order; empty lines are skipped. Cells are split at ","
 // with no quoting or trimming; a carriage return before the line feed is dropped. Cells past the fifth
-// are ignored. A header without exactly five recognised names, or a blank in a data cell, is reported
-// on standard error (without a line end) and ends the reading with the rows completed so far. A file
-// that cannot be opened gives no rows and no message.
-std::vector<CohortRow> parseCohortCsv(const std::string& path);
+// are ignored. A header without exactly five recognised names is reported on standard error (without a
+// line end) and ends the reading with the rows completed so far. A data line with a blank in a cell is
+// refused with a message naming the line, and the reading goes on. A file that cannot be opened gives no
+// rows and no message. `lineNumbers`, when given, receives the file line of each row (the header is line 1).
+std::vector<CohortRow> parseCohortCsv(const std::string& path, std::vector<std::size_t>* lineNumbers = nullptr);
 
 }  // namespace cohortprep

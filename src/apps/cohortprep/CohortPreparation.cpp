@@ -63,11 +63,12 @@ std::string pipelineCommandLine(const std::string& pipelinePath, const CohortRow
 }
 
 bool isUsableSubjectId(const std::string& id) {
-  return id != "." && id != ".." && id.find('/') == std::string::npos;
+  return !id.empty() && id != "." && id != ".." && id.find('/') == std::string::npos;
 }
 
 int prepareCohort(const std::string& inputCsv, const std::string& outputDir, const std::string& pipelinePath) {
-  const std::vector<CohortRow> rows = parseCohortCsv(inputCsv);
+  std::vector<std::size_t> lineNumbers;
+  const std::vector<CohortRow> rows = parseCohortCsv(inputCsv, &lineNumbers);
   if (rows.empty()) {
     std::cerr << "Parsed CSV data structure is empty, cannot proceed.\n";
     return 1;
@@ -94,7 +95,7 @@ int prepareCohort(const std::string& inputCsv, const std::string& outputDir, con
     const std::string id = cell(row, "ID");
     if (!isUsableSubjectId(id)) {
       // The identifier names the subject's folders; it must not lead out of the output tree.
-      std::cerr << "The subject identifier '" << id << "' on line " << r + 2
+      std::cerr << "The subject identifier '" << id << "' on line " << lineNumbers[r]
                 << " of the CSV cannot be used as a folder name, skipping that row.\n";
       continue;
     }

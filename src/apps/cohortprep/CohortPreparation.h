@@ -16,7 +16,7 @@ bool collectFinalOutputs(const std::string& qcFolder, const std::string& halvoFo
 // The pipeline's command line for one subject, every path and value quoted for the shell.
 std::string pipelineCommandLine(const std::string& pipelinePath, const CohortRow& row, const std::string& qcFolder);
 
-// False for identifiers that would name a folder outside the subject's own: ".", ".." and any with "/".
+// False for identifiers that would not name a folder of the subject's own: "", ".", ".." and any with "/".
 bool isUsableSubjectId(const std::string& id);
 
 // The whole run after the command line has been read: returns the program's exit code (1 when the

@@ -7,6 +7,7 @@
 #include "CmdParser.h"
 #include "FileUtils.h"
 #include "FullRunCommands.h"
+#include "FullRunResults.h"
 #include "InstallationLookups.h"
 #include "PathUtils.h"
 
@@ -88,10 +89,21 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Single subjects may fail, but a run that prepared or segmented nothing at all did not succeed.
+  const std::string preparedTree = outputDir + "/DataForHalvo";
+  if (fullrun::countPreparedSubjects(preparedTree) == 0) {
+    std::cerr << "No subject was prepared in '" << preparedTree << "', so there is nothing to segment.\n";
+    return 1;
+  }
+
   const std::string halvoPath = norvid::getApplicationPath("Halvo_CLI");
   if (fullrun::runCommand(fullrun::halvoCommand(halvoPath, outputDir, architectures, fusionMethods, gpu)) != 0) {
     std::cerr << "There was an issue running Halvo_CLI, contact '" << QUILLON_CONTACT << "' for troubleshooting."
               << "\n";
+    return 1;
+  }
+  if (fullrun::countSegmentedSubjects(preparedTree) == 0) {
+    std::cerr << "Halvo_CLI wrote no segmentation for any subject in '" << preparedTree << "'.\n";
     return 1;
   }
   std::cout << "Successfully finished.\n";

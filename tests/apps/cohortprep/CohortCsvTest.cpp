@@ -51,9 +51,18 @@ const std::vector<CsvCase> kCases = {
      ""},
     {"windowsLineEnds", "PatientID,T1,T1GD,T2,FLAIR\r\ns1,a,b,c,d\r\ns2,e,f,g,h\r\n", {kRow1, kRow2}, ""},
     {"windowsLineEndsAfterT2", "PatientID,T1,T1GD,FLAIR,T2\r\ns1,a,b,d,c\r\n", {kRow1}, ""},
-    {"blankInThirdRow", kHeader + "s1,a,b,c,d\ns2,e,f,g,h\ns3,a b,c,d,e\ns4,a,b,c,d\n", {kRow1, kRow2}, kBlankMessage},
-    {"blankInIdentifier", kHeader + "s 1,a,b,c,d\n", {}, kBlankMessage},
-    {"emptyLineGivesRowWithoutKeys", kHeader + "s1,a,b,c,d\n\ns2,e,f,g,h\n", {kRow1, {}, kRow2}, ""},
+    {"blankInThirdRowRefusesThatRowOnly",
+     kHeader + "s1,a,b,c,d\ns2,e,f,g,h\ns3,a b,c,d,e\ns4,a,b,c,d\n",
+     {kRow1, kRow2, {{"ID", "s4"}, {"T1", "a"}, {"T1GD", "b"}, {"T2", "c"}, {"FLAIR", "d"}}},
+     kBlankMessage + " Skipping line 4 of the CSV.\n"},
+    {"blankInIdentifier", kHeader + "s 1,a,b,c,d\n", {}, kBlankMessage + " Skipping line 2 of the CSV.\n"},
+    {"blanksInTwoRows",
+     kHeader + "s1,a,b,c,d\ns2,e,f,g,h i\n\ns3, ,b,c,d\n",
+     {kRow1},
+     kBlankMessage + " Skipping line 3 of the CSV.\n" + kBlankMessage + " Skipping line 5 of the CSV.\n"},
+    {"emptyLinesAreSkipped", kHeader + "\ns1,a,b,c,d\n\n\r\ns2,e,f,g,h\n\n", {kRow1, kRow2}, ""},
+    {"onlyEmptyLines", kHeader + "\n\n\n", {}, ""},
+    {"headerCheckAfterEmptyLines", "PatientID,T1,T2,FLAIR\n\n\ns1,a,b,c\n", {}, kHeaderMessage},
     {"sixthCellIgnored", kHeader + "s1,a,b,c,d,free text notes\n", {kRow1}, ""},
     {"headerOnly", kHeader, {}, ""},
     {"emptyFile", "", {}, ""},
@@ -90,6 +99,18 @@ TEST(CohortCsvReading, MissingFileGivesNothingAndNoMessage) {
   EXPECT_TRUE(cohortprep::parseCohortCsv(dir / "absent.csv").empty());
   EXPECT_TRUE(cohortprep::parseCohortCsv("").empty());
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(CohortCsvReading, NumbersEachRowWithItsFileLine) {
+  testsupport::TempDir dir;
+  testsupport::writeFile(dir / "cohort.csv", kHeader + "\ns1,a,b,c,d\n\ns2,a b,c,d,e\n,,,,\ns3,a,b,c,d\n");
+  std::vector<std::size_t> lines;
+  ::testing::internal::CaptureStderr();
+  const std::vector<CohortRow> rows = cohortprep::parseCohortCsv(dir / "cohort.csv", &lines);
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(lines, (std::vector<std::size_t>{3, 6, 7}));
+  EXPECT_EQ(rows[1].at("ID"), "");
 }
 
 TEST(CohortCsvReading, HeaderSpellings) {

@@ -177,6 +177,63 @@ TEST_F(CohortprepProgram, IdentifiersThatLeaveTheTreeAreRefused) {
   expectPrepared(out, "Subject001");
 }
 
+// The cells after the identifier of the generated CSV's first subject.
+std::string firstSubjectPaths(const std::string& csv) {
+  const std::string text = readFile(csv);
+  const std::size_t start = text.find('\n') + 1;
+  const std::string line = text.substr(start, text.find('\n', start) - start);
+  return line.substr(line.find(','));
+}
+
+TEST_F(CohortprepProgram, BlankLinesEmptyIdentifiersAndBlanksInPathsRefuseOnlyTheirLines) {
+  const std::string paths = firstSubjectPaths(csv);
+  std::string withBlank = paths;
+  withBlank.insert(withBlank.rfind('/') + 1, "my ");
+  writeFile(dir / "mixed.csv", "PatientID,T1,T1GD,T2,FLAIR\n\ns1" + paths + "\n\n\ns2" + withBlank + "\n" + paths +
+                                   "\n\r\ns3" + paths + "\n" + paths + "\ns4" + paths + "\n\n");
+  const std::string out = dir / "out";
+  const auto result = run({"-i", dir / "mixed.csv", "-o", out});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out,
+            "Started processing subject 's1'\nStarted processing subject 's3'\nStarted processing subject 's4'\n");
+  EXPECT_EQ(result.err,
+            "Please ensure that there are no spaces in the file paths. Skipping line 6 of the CSV.\n"
+            "The subject identifier '' on line 7 of the CSV cannot be used as a folder name, skipping that row.\n"
+            "The subject identifier '' on line 10 of the CSV cannot be used as a folder name, skipping that row.\n");
+  EXPECT_EQ(lineCount(calls), 3u);
+  EXPECT_EQ(entries(out + "/DataForHalvo"), (std::vector<std::string>{"s1", "s3", "s4"}));
+  EXPECT_EQ(entries(out + "/DataForQC"), (std::vector<std::string>{"s1", "s3", "s4"}));
+  for (const std::string id : {"s1", "s3", "s4"})
+    expectPrepared(out, id);
+}
+
+TEST_F(CohortprepProgram, CsvWithoutUsableRowsStartsNoPipeline) {
+  const std::string paths = firstSubjectPaths(csv);
+  const std::string header = "PatientID,T1,T1GD,T2,FLAIR\n";
+  const struct {
+    const char* name;
+    std::string text;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {"only blank lines", header + std::string(200000, '\n'), 1, "Parsed CSV data structure is empty"},
+      {"blank in every path", header + "s1,a b,c,d,e\ns2" + paths + " \n", 1, "Skipping line 3 of the CSV.\n"},
+      {"only empty identifiers", header + paths + "\n,,,,\n", 0, "'' on line 3 of the CSV"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(dir / "edge.csv", c.text);
+    const std::string out = dir / ("out-" + std::to_string(&c - cases));
+    const auto result = run({"-i", dir / "edge.csv", "-o", out});
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(lineCount(calls), 0u);
+    if (exists(out))
+      EXPECT_EQ(entries(out + "/DataForHalvo"), std::vector<std::string>{});
+  }
+}
+
 TEST_F(CohortprepProgram, OutputFolderWithShellCharactersIsPassedAsOneWord) {
   const std::string out = dir / "out $(touch injected) it's";
   const auto result = run({"-i", csv, "-o", out});

@@ -114,17 +114,47 @@ TEST_F(FullRunPipeline, EmptyCohortWithTheDefaultFallbackStopsBeforeHalvo) {
   EXPECT_FALSE(contains(r.out, "DataForHalvo")) << "Halvo_CLI was started: " << r.out;
 }
 
-TEST_F(FullRunPipeline, EmptyCohortWithASucceedingFallbackEndsInHalvo) {
+TEST_F(FullRunPipeline, EmptyCohortWithASucceedingFallbackStopsBeforeHalvo) {
   const std::string csv = headerOnlyCsv();
   const ProcessResult r =
       run({"-i", csv, "-o", m_work / "out", "-a", "deepmedic"}, {{"QUILLON_COHORTPREP_PY_SUCCEED", "1"}});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(callsOf(m_calls, "cohortprep.py").size(), 1u);
-  // Halvo_CLI ran and rejected the missing prepared tree.
-  EXPECT_TRUE(contains(r.err, "Supplied directory name wasn't found: ")) << r.err;
-  EXPECT_TRUE(contains(r.err, "There was an issue running Halvo_CLI, contact '")) << r.err;
+  EXPECT_TRUE(contains(r.err, "No subject was prepared in '" + m_work / "out" + "/DataForHalvo'")) << r.err;
   EXPECT_FALSE(contains(r.out, "Successfully finished.")) << r.out;
-  EXPECT_TRUE(callsOf(m_calls, "DeepMedic").empty());
+  EXPECT_FALSE(contains(r.out, "Starting subject directory iteration")) << "Halvo_CLI was started: " << r.out;
+}
+
+// Zero statuses of both children, and still nothing done: the run must not end in success.
+TEST_F(FullRunPipeline, CohortsWithoutResultsEndInFailure) {
+  const std::string header = "PatientID,T1,T1GD,T2,FLAIR\n";
+  const std::string missing = m_work / "missing";
+  const struct {
+    const char* name;
+    std::string csv;
+    std::vector<std::string> extra;
+    const char* message;
+  } cases[] = {
+      {"every image missing",
+       header + "s1," + missing + "/a.nii.gz," + missing + "/b.nii.gz," + missing + "/c.nii.gz," + missing +
+           "/d.nii.gz\ns2," + missing + "/e.nii.gz," + missing + "/f.nii.gz," + missing + "/g.nii.gz," + missing +
+           "/h.nii.gz\n",
+       {"-a", "deepmedic"},
+       "No subject was prepared in '"},
+      {"only blank lines", header + "\n\n\n\n", {"-a", "deepmedic"}, "There was an issue running cohortprep"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string csv = m_work / "cohort.csv", out = m_work / ("out-" + std::to_string(&c - cases));
+    testsupport::writeFile(csv, c.csv);
+    std::vector<std::string> args = {"-i", csv, "-o", out};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const ProcessResult r = run(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+    EXPECT_FALSE(contains(r.out, "Successfully finished.")) << r.out;
+    EXPECT_TRUE(callsOf(m_calls, "DeepMedic").empty());
+  }
 }
 
 TEST(CohortprepScriptStandin, FailsUnlessTheTestSwitchAsksForSuccess) {

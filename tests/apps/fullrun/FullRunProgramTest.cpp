@@ -85,10 +85,12 @@ TEST_F(FullRunProgram, FallbackRunsTheScriptBesideCohortprepThroughTheFrameworkI
 struct StatusCase {
   const char* name;
   std::string failing;  // QUILLON_STANDIN_FAIL
+  std::string silent;   // QUILLON_STANDIN_NOOUTPUT: ends with 0 but leaves nothing
   bool removeHalvo;
   int exitCode;
   std::vector<std::string> tools;
-  std::string errorMessage;  // empty: none of the two failure messages
+  std::string errorMessage;       // empty: none of the two failure messages
+  std::string otherMessage = "";  // a further line on standard error
 };
 
 void PrintTo(const StatusCase& c, std::ostream* os) {
@@ -103,29 +105,52 @@ TEST_P(FullRunStatus, ExitCodeMessagesAndStagesRun) {
     fs::remove(m_install.bin() + "Halvo_CLI");
   std::vector<Call> calls;
   const ProcessResult r = m_install.run({"-i", m_work / "c.csv", "-o", m_work / "out", "-a", "x,y"}, calls,
-                                        {{"QUILLON_STANDIN_FAIL", c.failing}, {"QUILLON_STANDIN_FAIL_STATUS", "7"}});
+                                        {{"QUILLON_STANDIN_FAIL", c.failing},
+                                         {"QUILLON_STANDIN_NOOUTPUT", c.silent},
+                                         {"QUILLON_STANDIN_FAIL_STATUS", "7"}});
   EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
   EXPECT_EQ(toolsOf(calls), c.tools);
   EXPECT_EQ(contains(r.err, kCohortprepFailure), c.errorMessage == kCohortprepFailure) << r.err;
   EXPECT_EQ(contains(r.err, kHalvoFailure), c.errorMessage == kHalvoFailure) << r.err;
   EXPECT_EQ(contains(r.out, "Successfully finished.\n"), c.exitCode == 0) << r.out;
+  EXPECT_TRUE(contains(r.err, c.otherMessage)) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FullRunStatus,
     ::testing::Values(
-        StatusCase{"BothStagesSucceed", "", false, 0, {"cohortprep", "Halvo_CLI"}, ""},
-        StatusCase{"FallbackRescuesStageOne", "cohortprep", false, 0, {"cohortprep", "python", "Halvo_CLI"}, ""},
+        StatusCase{"BothStagesSucceed", "", "", false, 0, {"cohortprep", "Halvo_CLI"}, ""},
+        StatusCase{"FallbackRescuesStageOne", "cohortprep", "", false, 0, {"cohortprep", "python", "Halvo_CLI"}, ""},
         StatusCase{
-            "StageOneAndFallbackFail", "cohortprep,python", false, 1, {"cohortprep", "python"}, kCohortprepFailure},
-        StatusCase{"HalvoFails", "Halvo_CLI", false, 1, {"cohortprep", "Halvo_CLI"}, kHalvoFailure},
-        StatusCase{"HalvoMissing", "", true, 1, {"cohortprep"}, kHalvoFailure},
+            "StageOneAndFallbackFail", "cohortprep,python", "", false, 1, {"cohortprep", "python"}, kCohortprepFailure},
+        StatusCase{"HalvoFails", "Halvo_CLI", "", false, 1, {"cohortprep", "Halvo_CLI"}, kHalvoFailure},
+        StatusCase{"HalvoMissing", "", "", true, 1, {"cohortprep"}, kHalvoFailure},
         StatusCase{"FallbackRescuesThenHalvoFails",
                    "cohortprep,Halvo_CLI",
+                   "",
                    false,
                    1,
                    {"cohortprep", "python", "Halvo_CLI"},
-                   kHalvoFailure}),
+                   kHalvoFailure},
+        // Zero statuses without results: no false success.
+        StatusCase{
+            "StageOnePreparesNothing", "", "cohortprep", false, 1, {"cohortprep"}, "", "No subject was prepared in '"},
+        StatusCase{"FallbackPreparesNothing",
+                   "cohortprep",
+                   "python",
+                   false,
+                   1,
+                   {"cohortprep", "python"},
+                   "",
+                   "No subject was prepared in '"},
+        StatusCase{"HalvoSegmentsNothing",
+                   "",
+                   "Halvo_CLI",
+                   false,
+                   1,
+                   {"cohortprep", "Halvo_CLI"},
+                   "",
+                   "Halvo_CLI wrote no segmentation for any subject in '"}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 
 struct GpuCase {

@@ -109,3 +109,54 @@ TEST(Hausdorff95Program, RefusesMissingUnreadableAndMismatchedFiles) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
   }
 }
+
+// The two masks are read side by side: many runs on one pair must all print the same distance. A race in
+// the reading set-up shows as a run without a distance now and then.
+TEST(Hausdorff95Program, PrintsTheSameDistanceOnEveryRun) {
+  TempDir dir;
+  const Grid g = grid(40, 40, 30);
+  writeLabelMap(dir / "gt.nii.gz", g, box(10, 19, 10, 24, 5, 14));
+  writeLabelMap(dir / "m.nii.gz", g, box(12, 21, 10, 24, 6, 14));
+  const std::vector<std::string> args = {"-gt", dir / "gt.nii.gz", "-m", dir / "m.nii.gz"};
+  const auto first = runProgram("Hausdorff95", args);
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  ASSERT_EQ(first.out, "2\n");
+  int differing = 0;
+  for (int run = 0; run < 300; ++run) {
+    const auto result = runProgram("Hausdorff95", args);
+    if (result.exitCode != 0 || result.out != first.out) {
+      ++differing;
+      ADD_FAILURE() << "run " << run << ": exit " << result.exitCode << ", output '" << result.out << "', "
+                    << result.err;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// Damaged copies of a good mask: the read is refused with the image layer's message, never a distance.
+TEST(Hausdorff95Program, RefusesDamagedMasks) {
+  TempDir dir;
+  const Grid g = grid(64, 64, 32);
+  writeLabelMap(dir / "good.nii.gz", g, box(10, 40, 12, 50, 4, 25));
+  writeLabelMap(dir / "good.nii", g, box(10, 40, 12, 50, 4, 25));
+  const std::string packed = testsupport::readFile(dir / "good.nii.gz");
+  const std::string plain = testsupport::readFile(dir / "good.nii");
+  std::string corrupted = packed;
+  for (std::size_t i = corrupted.size() / 2; i < corrupted.size() / 2 + 8; ++i)
+    corrupted[i] = static_cast<char>(~corrupted[i]);
+  testsupport::writeFile(dir / "truncated.nii.gz", packed.substr(0, packed.size() * 2 / 3));
+  testsupport::writeFile(dir / "corrupted.nii.gz", corrupted);
+  testsupport::writeFile(dir / "cut.nii", plain.substr(0, 352 + (plain.size() - 352) / 2));
+  for (const char* damaged : {"truncated.nii.gz", "corrupted.nii.gz", "cut.nii"}) {
+    for (const bool damagedFirst : {true, false}) {
+      SCOPED_TRACE(std::string(damaged) + (damagedFirst ? " as truth" : " as mask"));
+      const std::string good = std::string(damaged).find(".gz") != std::string::npos ? "good.nii.gz" : "good.nii";
+      const std::string truth = damagedFirst ? damaged : good, mask = damagedFirst ? good : damaged;
+      const auto result = runProgram("Hausdorff95", {"-gt", dir / truth, "-m", dir / mask});
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_EQ(result.out, "");
+      EXPECT_NE(result.err.find("Exception caught while reading the image '" + dir / damaged + "'"), std::string::npos)
+          << result.err;
+    }
+  }
+}
