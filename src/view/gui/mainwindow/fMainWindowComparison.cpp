@@ -95,6 +95,7 @@ void fMainWindow::enterComparisonMode() {
     Slicer* viewer = viewers[i];
     Slicer* source = m_slicerManagers[i]->GetSlicer(0);
     viewer->SetImage(source->GetImage(), source->GetTransform());
+    viewer->GetImageActor()->SetInterpolate(source->GetImageActor()->GetInterpolate());
     viewer->SetMaskOpacity(firstAxial->GetMaskOpacity());
     viewer->SetMask(first->GetMask());
     if (viewer->GetMaskActor() && firstAxial->GetMaskActor())

@@ -53,6 +53,7 @@ void fMainWindow::UpdateActionQ(QVariantList points) {
   UpdateAction(std::move(records));
 }
 
+// Every user change of the mask (a stroke, a shape, a fill, a clearing) is recorded here, as one step.
 void fMainWindow::UpdateAction(std::vector<PointVal> points) {
   MaskUndoStep step;
   step.points = std::move(points);
@@ -61,9 +62,8 @@ void fMainWindow::UpdateAction(std::vector<PointVal> points) {
 }
 
 void fMainWindow::makeStroke(const std::vector<ImageTypeShort3D::IndexType>& indices, int value) {
-  MaskUndoStep step;
-  step.maskSetup = currentMaskSetup();
-  step.points.reserve(indices.size());
+  std::vector<PointVal> points;
+  points.reserve(indices.size());
   int dims[3] = {0, 0, 0};
   m_mask->GetDimensions(dims);
   vtkIdType count = 0;
@@ -73,10 +73,10 @@ void fMainWindow::makeStroke(const std::vector<ImageTypeShort3D::IndexType>& ind
     if (!voxels || x < 0 || y < 0 || z < 0 || x >= dims[0] || y >= dims[1] || z >= dims[2])
       continue;
     float& voxel = voxels[x + dims[0] * (y + dims[1] * z)];
-    step.points.emplace_back(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z), static_cast<int>(voxel));
+    points.emplace_back(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z), static_cast<int>(voxel));
     voxel = static_cast<float>(value);
   }
-  m_undoStack.push_back(std::move(step));
+  UpdateAction(std::move(points));
 }
 
 void fMainWindow::UndoFunctionality() {
@@ -94,7 +94,7 @@ void fMainWindow::UndoFunctionality() {
   drawing::restoreRecords(m_undoStack.back().points, m_mask);
   m_undoStack.pop_back();
   m_mask->Modified();
-  m_slicerManagers[0]->Render();
+  UpdateRenderWindows();
 }
 
 void fMainWindow::clearMask(int label) {
@@ -118,7 +118,7 @@ void fMainWindow::clearMask(int label) {
   }
   makeStroke(indices, 0);
   m_mask->Modified();
-  m_slicerManagers[0]->Render();
+  UpdateRenderWindows();
 }
 
 ImageTypeFloat3D::Pointer fMainWindow::getMaskImage() {
@@ -177,19 +177,14 @@ void fMainWindow::ChangeMaskOpacity(int opacity) {
       if (m_mask)
         m_mask->Modified();
     }
-  if (m_comparisonMode) {
-    // The comparison views show the same mask in views of their own.
-    const std::vector<vtkSmartPointer<Slicer>> viewers = GetComparisonViewers();
-    for (Slicer* viewer : viewers) {
+  // The comparison views show the same mask in views of their own.
+  if (m_comparisonMode)
+    for (Slicer* viewer : GetComparisonViewers()) {
       viewer->SetMaskOpacity(value);
       if (viewer->GetMaskActor())
         viewer->GetMaskActor()->SetOpacity(value);
     }
-    for (Slicer* viewer : viewers)
-      viewer->Render();
-    return;
-  }
-  m_slicerManagers[0]->Render();
+  UpdateRenderWindows();
 }
 
 void fMainWindow::SetOpacity() {

@@ -472,11 +472,18 @@ void fMainWindow::ImageInfoChanged() {
   WindowLevelChanged();
 }
 
+// Renders the views on screen: the comparison views while comparing (the images' own views are then off
+// screen), otherwise the selected image's views, else the first image's.
 void fMainWindow::UpdateRenderWindows() {
-  if (m_imagesTable->rowCount() == 0)
+  if (m_imagesTable->rowCount() == 0 || m_slicerManagers.empty())
     return;
-  if (SlicerManager* manager = selectedImage())
-    manager->Render();
+  if (m_comparisonMode) {
+    for (Slicer* viewer : GetComparisonViewers())
+      viewer->Render();
+    return;
+  }
+  SlicerManager* manager = selectedImage();
+  (manager ? manager : m_slicerManagers[0])->Render();
 }
 
 void fMainWindow::ResetTransformationToIdentity() {

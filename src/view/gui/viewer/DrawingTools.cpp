@@ -1,6 +1,7 @@
 #include "DrawingTools.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -84,6 +85,11 @@ void inPlane(const PointVal& p, int orientation, int& u, int& v) {
       v = p.z;
       break;
   }
+}
+
+// The voxel's coordinate across the view plane.
+int acrossOf(const PointVal& p, int orientation) {
+  return orientation == 2 ? p.z : orientation == 1 ? p.y : p.x;
 }
 
 // The voxel at in-plane (u, v) on slice k.
@@ -469,8 +475,31 @@ void drawAtVoxel(StrokeState state, const int voxel[3], int mode, int label, int
                  int orientation, int slice, MaskLabelVisibility* visibility) {
   if (isBrushMode(mode)) {
     const int value = mode == DRAW_ERASER ? 0 : label;
-    const auto records = paintBrush(voxel, value, mask, orientation, slice, size, visibility);
-    state.stroke.insert(state.stroke.end(), records.begin(), records.end());
+    // The mouse reports positions far apart on a fast drag: the brush goes along the thin line from the
+    // last centre of this drag (kept in the anchor) on the same slice, so the stroke has no gaps.
+    std::vector<std::array<int, 3>> centres;
+    int u = 0, v = 0;
+    inPlane(PointVal(voxel[0], voxel[1], voxel[2], 0), orientation, u, v);
+    int lastU = 0, lastV = 0;
+    inPlane(state.shapeAnchor, orientation, lastU, lastV);
+    const bool continues = !state.stroke.empty() && acrossOf(state.shapeAnchor, orientation) == slice;
+    if (continues) {
+      const auto line = rasterizeThickLine(lastU, lastV, u, v, 0.0f);
+      for (size_t i = 1; i < line.size(); ++i) {  // the line's start was painted by the last pick
+        std::array<int, 3> centre;
+        fromPlane(line[i].first, line[i].second, orientation, slice, centre[0], centre[1], centre[2]);
+        centres.push_back(centre);
+      }
+    } else {
+      centres.push_back({voxel[0], voxel[1], voxel[2]});
+    }
+    for (const auto& centre : centres) {
+      const auto records = paintBrush(centre.data(), value, mask, orientation, slice, size, visibility);
+      state.stroke.insert(state.stroke.end(), records.begin(), records.end());
+    }
+    int x, y, z;
+    fromPlane(u, v, orientation, slice, x, y, z);
+    state.shapeAnchor = PointVal(x, y, z, value);
     if (value != 0 && visibility)
       visibility->Show(value);
     return;

@@ -53,17 +53,19 @@ std::vector<PointVal> fillRegion(const PointVal& seed, int label, vtkImageData* 
 std::vector<PointVal> drawSphere(const PointVal& centre, vtkImageData* mask, int size);
 
 // What one command keeps while a pick runs: the records of the stroke so far, those of the shape shown as
-// a preview, and where (and with which label) the shape began.
+// a preview, and where (and with which label) the shape began; for the brush tools the anchor is the
+// centre last painted in this pick.
 struct StrokeState {
   std::vector<PointVal>& stroke;
   std::vector<PointVal>& shapePreview;
   PointVal& shapeAnchor;
 };
 
-// One pick of tool `mode` (a DrawingMode) at voxel `voxel`: the brush tools paint and append their records
-// to the stroke; the shape tools take back the previous preview, draw the shape from the anchor (set at the
-// first pick) to here, and keep it as the new preview, also appended to the stroke. A label written is made
-// shown in `visibility`. The caller marks the mask modified and renders.
+// One pick of tool `mode` (a DrawingMode) at voxel `voxel`: the brush tools paint their footprint along the
+// line from the pick's last centre on this slice to here (just here at the pick's start) and append the
+// records to the stroke; the shape tools take back the previous preview, draw the shape from the anchor
+// (set at the first pick) to here, and keep it as the new preview, also appended to the stroke. A label
+// written is made shown in `visibility`. The caller marks the mask modified and renders.
 void drawAtVoxel(StrokeState state, const int voxel[3], int mode, int label, int size, vtkImageData* mask,
                  int orientation, int slice, MaskLabelVisibility* visibility = nullptr);
 

@@ -117,6 +117,7 @@ Slicer::Slicer() {
 
   InstallPipeline();
   ImageActor->GetMapper()->SetBorder(1);
+  ImageActor->InterpolateOff();  // whole voxels, as the labels over them
   Renderer->GetActiveCamera()->ParallelProjectionOn();
 
   m_BorderWidget = vtkSmartPointer<vtkBorderWidget>::New();

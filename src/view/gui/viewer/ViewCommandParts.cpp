@@ -11,14 +11,15 @@
 namespace viewcommand {
 
 void commitStroke(SlicerManager* manager, std::vector<PointVal>& shapePreview, std::vector<PointVal>& stroke) {
-  if (!shapePreview.empty()) {
-    manager->ActionAdded(shapePreview);
-    shapePreview.clear();
-  }
-  if (!stroke.empty()) {
+  // The stroke already holds every shape drawn during the drag, the final one last, each recorded after
+  // the one before was taken back: undone from its end it brings the mask back to before the drag. The
+  // preview is only the final shape again, so one user action is one undo step.
+  if (stroke.empty())
+    stroke.swap(shapePreview);
+  if (!stroke.empty())
     manager->ActionAdded(stroke);
-    stroke.clear();
-  }
+  stroke.clear();
+  shapePreview.clear();
 }
 
 bool windowLevelAfterDrag(InteractorStyleNavigator* style, vtkRenderWindow* window, vtkImageData* image,

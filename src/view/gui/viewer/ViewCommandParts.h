@@ -29,7 +29,8 @@ inline constexpr unsigned long kObservedEvents[] = {vtkCommand::KeyPressEvent,
                                                     vtkCommand::EndPickEvent,
                                                     vtkCommand::EndInteractionEvent};
 
-// Hands the shape preview, then the free-hand stroke, to the manager's undo history and empties both.
+// Hands the pick's records to the manager's undo history as one step (the stroke, which also holds every
+// shape preview) and empties both lists.
 void commitStroke(SlicerManager* manager, std::vector<PointVal>& shapePreview, std::vector<PointVal>& stroke);
 
 // Window and level after the style's window-level drag in `window`, from the values at the drag's start and

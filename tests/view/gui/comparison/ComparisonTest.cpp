@@ -438,17 +438,79 @@ TEST_F(ComparisonTest, StrokeInAComparisonViewReachesTheFirstImageAndIsUndoneLik
   QTest::mouseRelease(widget(1), Qt::LeftButton, Qt::NoModifier, pointOfVoxel(view, 9, 8, k));
   QApplication::processEvents();
 
-  EXPECT_EQ(at(6, 8, k), 3.0f);
-  EXPECT_EQ(at(9, 8, k), 3.0f);
+  for (int x = 6; x <= 9; ++x)
+    EXPECT_EQ(at(x, 8, k), 3.0f) << "x " << x;
   EXPECT_EQ(first.count(), 1);
   EXPECT_EQ(second.count(), 0);
   ASSERT_EQ(window().m_undoStack.size(), 1u);
-  EXPECT_EQ(window().m_undoStack.back().points.size(), 2u);
+  EXPECT_EQ(window().m_undoStack.back().points.size(), 4u);
 
   QTest::mouseClick(panel->m_undoButton, Qt::LeftButton);
-  EXPECT_EQ(at(6, 8, k), 0.0f);
-  EXPECT_EQ(at(9, 8, k), 0.0f);
+  for (int x = 6; x <= 9; ++x)
+    EXPECT_EQ(at(x, 8, k), 0.0f) << "x " << x;
   EXPECT_TRUE(window().m_undoStack.empty());
+}
+
+TEST_F(ComparisonTest, EveryMaskChangeShowsAtOnceInEveryComparisonView) {
+  load(3);
+  toggle()->click();
+  ASSERT_TRUE(window().m_comparisonMode);
+  settle();
+  fDrawingPanel* panel = window().m_drawingPanel;
+  window().toolTabs()->setCurrentIndex(1);
+  QTest::mouseClick(panel->m_freeHandButton, Qt::LeftButton);
+  panel->m_labelComboBox->setCurrentIndex(0);  // label 1, red
+  QApplication::processEvents();
+  const int k = viewer(0)->GetSlice();
+  // Red over the grey image: the label shows where red clearly exceeds green.
+  auto labelShown = [&](int view) {
+    const QImage frame = widget(view)->grabFramebuffer();
+    const QPoint p = pointOfVoxel(viewer(view), 5, 3, k);
+    const QRgb pixel = frame.pixel(p);
+    return qRed(pixel) - qGreen(pixel) > 40;
+  };
+  struct Change {
+    const char* what;
+    QPushButton* button;
+  };
+  for (const Change& change :
+       {Change{"Undo", panel->m_undoButton}, Change{"Clear Selected Label", panel->m_clearSelectedLabelButton},
+        Change{"Clear All Labels", panel->m_clearAllLabelButton}}) {
+    keepActive();
+    QTest::mousePress(widget(1), Qt::LeftButton, Qt::NoModifier, pointOfVoxel(viewer(1), 3, 3, k));
+    moveHeld(1, pointOfVoxel(viewer(1), 8, 3, k), Qt::LeftButton);
+    QTest::mouseRelease(widget(1), Qt::LeftButton, Qt::NoModifier, pointOfVoxel(viewer(1), 8, 3, k));
+    settle();
+    for (int view = 0; view < 3; ++view)
+      EXPECT_TRUE(labelShown(view)) << "before " << change.what << ", comparison view " << view;
+    QTest::mouseClick(change.button, Qt::LeftButton);
+    settle();
+    for (int view = 0; view < 3; ++view)
+      EXPECT_FALSE(labelShown(view)) << "after " << change.what << ", comparison view " << view;
+  }
+}
+
+TEST_F(ComparisonTest, ComparisonViewsShowWholeVoxelsAsTheImagesOwnViews) {
+  load(2);
+  ASSERT_FALSE(image(0)->GetSlicer(0)->GetImageActor()->GetInterpolate());
+  toggle()->click();
+  ASSERT_TRUE(window().m_comparisonMode);
+  // A narrow window makes one voxel step along x a large grey step.
+  window().SetWindowLevel(25, 10 + 2 * 3 + 3 * viewer(0)->GetSlice());
+  settle();
+  Slicer* view = viewer(0);
+  EXPECT_FALSE(view->GetImageActor()->GetInterpolate());
+  const int k = view->GetSlice();
+  const QImage frame = widget(0)->grabFramebuffer();
+  // From voxel 1 to voxel 8 of a row, inside the image and short of the cursor's cross at the centre.
+  const QPoint from = pointOfVoxel(view, 1, 3, k), to = pointOfVoxel(view, 8, 3, k);
+  // Whole voxels change the grey only at the 7 voxel borders crossed; smoothing changes it all along.
+  int changes = 0;
+  const int step = from.x() < to.x() ? 1 : -1;
+  for (int x = from.x(); x != to.x(); x += step)
+    changes += qGray(frame.pixel(x, from.y())) != qGray(frame.pixel(x + step, from.y()));
+  EXPECT_GE(changes, 6);
+  EXPECT_LE(changes, 7);
 }
 
 TEST_F(ComparisonTest, LoadingAFourthImageLeavesComparisonModeFirst) {

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -344,11 +346,8 @@ TEST(Stroke, ShapeDraggedBackToItsStartLeavesOnlyTheStartVoxel) {
     auto expected = before;
     expected[2 + 10 * 2] = 1;
     EXPECT_EQ(values(mask), expected) << mode;
-    // The stroke holds every preview: undone, the mask is as before the drag; the final shape's own step
-    // then writes those same values again.
+    // The stroke holds every preview: undone, the mask is as before the drag.
     drawing::restoreRecords(s.stroke, mask);
-    EXPECT_EQ(values(mask), before) << mode;
-    drawing::restoreRecords(s.preview, mask);
     EXPECT_EQ(values(mask), before) << mode;
   }
 }
@@ -364,7 +363,6 @@ TEST(Stroke, FreeHandReplayedInReverseRestoresTheMask) {
   for (const auto& p : {std::make_pair(3, 4), std::make_pair(4, 4), std::make_pair(5, 5), std::make_pair(4, 6),
                         std::make_pair(11, 11), std::make_pair(3, 4)})
     s.pick(p.first, p.second, 1, DRAW_FREE_HAND, 5, 2, mask, 2);
-  EXPECT_EQ(s.stroke.size(), 6u * 25u);
   EXPECT_TRUE(s.preview.empty());
   EXPECT_EQ(at(mask, 4, 4, 1), 5.0f);
   drawing::restoreRecords(s.stroke, mask);
@@ -395,4 +393,125 @@ TEST(Stroke, FillPreviewIsTakenBackAtTheNextMove) {
   EXPECT_EQ(at(mask, 0, 0, 0), 0.0f);
   EXPECT_EQ(at(mask, 5, 5, 0), 1.0f);
   EXPECT_EQ(at(mask, 3, 3, 0), 2.0f);
+}
+
+namespace {
+
+// In-plane coordinates of a voxel in a view of the given orientation.
+std::pair<int, int> inPlane(const Voxel& v, int orientation) {
+  const auto [x, y, z] = v;
+  return orientation == 2 ? std::make_pair(x, y) : orientation == 1 ? std::make_pair(x, z) : std::make_pair(y, z);
+}
+
+// The in-plane pixels of `voxels`, when all lie on slice `slice`; an empty set otherwise.
+std::set<std::pair<int, int>> onSlice(const std::set<Voxel>& voxels, int orientation, int slice) {
+  std::set<std::pair<int, int>> pixels;
+  for (const auto& v : voxels) {
+    const auto [x, y, z] = v;
+    if ((orientation == 2 ? z : orientation == 1 ? y : x) != slice)
+      return {};
+    pixels.insert(inPlane(v, orientation));
+  }
+  return pixels;
+}
+
+// Whether the pixels form one piece, neighbours being the 8 (or only the 4 edge) adjacent pixels.
+bool connected(const std::set<std::pair<int, int>>& pixels, bool diagonals) {
+  if (pixels.empty())
+    return false;
+  std::set<std::pair<int, int>> reached{*pixels.begin()};
+  std::vector<std::pair<int, int>> open{*pixels.begin()};
+  while (!open.empty()) {
+    const auto [u, v] = open.back();
+    open.pop_back();
+    for (int du = -1; du <= 1; ++du)
+      for (int dv = -1; dv <= 1; ++dv) {
+        if ((du == 0 && dv == 0) || (!diagonals && du != 0 && dv != 0))
+          continue;
+        const std::pair<int, int> next{u + du, v + dv};
+        if (pixels.count(next) && reached.insert(next).second)
+          open.push_back(next);
+      }
+  }
+  return reached.size() == pixels.size();
+}
+
+// Distance from pixel p to the segment from a to b.
+double distanceToSegment(std::pair<int, int> p, std::pair<int, int> a, std::pair<int, int> b) {
+  const double dx = b.first - a.first, dy = b.second - a.second;
+  const double length2 = dx * dx + dy * dy;
+  double t = length2 == 0 ? 0 : ((p.first - a.first) * dx + (p.second - a.second) * dy) / length2;
+  t = std::max(0.0, std::min(1.0, t));
+  return std::hypot(p.first - (a.first + t * dx), p.second - (a.second + t * dy));
+}
+
+}  // namespace
+
+// Two picks far apart, as a fast drag reports them: the brush covers the line between them with its
+// footprint, on the view's slice only, and the stroke undoes to the mask before it.
+TEST(Stroke, FastBrushDragPaintsItsFootprintAlongTheLineBetweenPicks) {
+  struct Case {
+    int orientation, size;
+    std::pair<int, int> from, to;  // in-plane voxels
+  };
+  const std::vector<Case> cases = {
+      {2, 0, {1, 2}, {17, 9}},   {2, 0, {15, 1}, {2, 16}}, {1, 0, {3, 3}, {3, 15}},
+      {0, 0, {2, 14}, {16, 14}}, {2, 1, {1, 1}, {16, 12}}, {0, 2, {4, 16}, {14, 3}},
+  };
+  const int slice = 4;
+  for (const Case& c : cases) {
+    auto mask = makeMask(20, 20, 20);
+    const auto before = values(mask);
+    Stroke s;
+    auto voxelOf = [&](std::pair<int, int> p) {
+      return c.orientation == 2   ? Voxel{p.first, p.second, slice}
+             : c.orientation == 1 ? Voxel{p.first, slice, p.second}
+                                  : Voxel{slice, p.first, p.second};
+    };
+    for (const auto& p : {c.from, c.to}) {
+      const auto [x, y, z] = voxelOf(p);
+      s.pick(x, y, z, DRAW_FREE_HAND, 2, c.size, mask, c.orientation);
+    }
+    const auto pixels = onSlice(labelled(mask), c.orientation, slice);
+    const std::string what = "orientation " + std::to_string(c.orientation) + ", size " + std::to_string(c.size);
+    ASSERT_FALSE(pixels.empty()) << what << ": painted off the view's slice";
+    // A 1x1 brush leaves the line tool's thin line (pieces may touch by a corner); wider ones a band.
+    EXPECT_TRUE(connected(pixels, c.size == 0)) << what;
+    // Both ends carry the whole footprint; nothing lies farther from the line than the footprint reaches.
+    for (const auto& end : {c.from, c.to})
+      for (int du = -c.size; du <= c.size; ++du)
+        for (int dv = -c.size; dv <= c.size; ++dv)
+          EXPECT_TRUE(pixels.count({end.first + du, end.second + dv})) << what;
+    for (const auto& p : pixels)
+      EXPECT_LE(distanceToSegment(p, c.from, c.to), c.size * std::sqrt(2.0) + 1.0) << what;
+    drawing::restoreRecords(s.stroke, mask);
+    EXPECT_EQ(values(mask), before) << what;
+  }
+}
+
+TEST(Stroke, BrushDragKeepsTheLabelRulesAlongTheLine) {
+  // The eraser drawn across a row erases shown labels between the picks and leaves the hidden one.
+  auto mask = makeMask(12, 6, 1);
+  for (int x = 0; x < 12; ++x)
+    put(mask, x, 2, 0, x == 6 ? 1 : 2);
+  MaskLabelVisibility visibility;
+  visibility.KeepOnly(2);
+  Stroke s;
+  s.pick(1, 2, 0, DRAW_ERASER, 1, 0, mask, 2, &visibility);
+  s.pick(10, 2, 0, DRAW_ERASER, 1, 0, mask, 2, &visibility);
+  EXPECT_EQ(labelled(mask), (std::set<Voxel>{{0, 2, 0}, {6, 2, 0}, {11, 2, 0}}));
+  EXPECT_EQ(at(mask, 6, 2, 0), 1.0f);
+}
+
+TEST(Stroke, PicksOnAnotherSliceAreNotJoined) {
+  // A slice step during a drag: each slice gets its own footprint, nothing is painted in between.
+  auto mask = makeMask(10, 10, 6);
+  Stroke s;
+  s.pick(1, 1, 1, DRAW_FREE_HAND, 1, 0, mask, 2);
+  s.pick(8, 8, 4, DRAW_FREE_HAND, 1, 0, mask, 2);
+  EXPECT_EQ(labelled(mask), (std::set<Voxel>{{1, 1, 1}, {8, 8, 4}}));
+  // A new stroke starts afresh, wherever the last one ended.
+  Stroke next;
+  next.pick(5, 1, 1, DRAW_FREE_HAND, 1, 0, mask, 2);
+  EXPECT_EQ(labelled(mask).size(), 3u);
 }
