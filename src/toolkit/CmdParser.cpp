@@ -353,7 +353,11 @@ bool CmdParser::compareParameter(const std::string& name, int& position, bool ex
   if (argc < 2)
     return false;
 
+  const std::vector<bool> isValue = valuePositions();
   for (int i = 1; i < argc; ++i) {
+    // "fullrun -o rt" names the output folder "rt": a built-in word acts only where an option stands.
+    if (isValue[static_cast<std::size_t>(i)])
+      continue;
     std::string word = argv[i];
     normalizeParameterName(word);
     if (word == "u" || word == "h" || word == "v") {
@@ -394,6 +398,33 @@ bool CmdParser::compareParameter(const std::string& name, int& position, bool ex
     }
   }
   return false;
+}
+
+const CmdParser::Parameter* CmdParser::optionNamedBy(const std::string& word) const {
+  for (const auto* list : {&requiredParameters, &optionalParameters}) {
+    for (const auto& p : *list) {
+      if (word == p.laconic || word == "-" + p.laconic || word == "--" + p.laconic)
+        return &p;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<bool> CmdParser::valuePositions() {
+  std::vector<bool> isValue(static_cast<std::size_t>(std::max(argc, 1)), false);
+  for (int i = 2; i < argc; ++i) {
+    const auto previous = static_cast<std::size_t>(i - 1);
+    if (isValue[previous])
+      continue;
+    std::string option = argv[i - 1];
+    normalizeParameterName(option);
+    const Parameter* p = optionNamedBy(option);
+    if (!p || p->dataType == NONE)
+      continue;
+    const std::string word = argv[i];
+    isValue[previous + 1] = p->dataType != BOOL || (!word.empty() && word[0] != '-');
+  }
+  return isValue;
 }
 
 bool CmdParser::hasParameter(const std::string& name, bool executeBuiltins) {

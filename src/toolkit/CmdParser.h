@@ -111,6 +111,12 @@ class CmdParser {
   void requireNonEmptyName(const std::string& name) const;
   // Resolves the value word after the option; false when the option is absent.
   bool valueWord(const std::string& name, std::string& word);
+  // The registered option a (normalised) word stands for, or null.
+  const Parameter* optionNamedBy(const std::string& word) const;
+  // For each argument, whether it is the value of the option before it (and so neither an option nor a
+  // built-in): the word after an option that takes a value, for a BOOL option only when it does not
+  // start with "-" (the BOOL getter reads such a word as the next option).
+  std::vector<bool> valuePositions();
   void failTypeCheck(const std::string& name, const char* asType);
   void writeEntries(const std::vector<Parameter>& list, bool withTypes) const;
   std::string workingFolder(const std::string& folder) const;

@@ -68,6 +68,11 @@ int main(int argc, char** argv) {
 
   parser.getParameterValueAsString("d", settings.dataDir);
   parser.getParameterValueAsBool("t", settings.training);
+  // Checked before anything is created in it: an empty -d would otherwise put the logs at "/logs".
+  if (!norvid::directoryExists(settings.dataDir)) {
+    std::cerr << "Supplied directory name wasn't found: " << settings.dataDir << "\n";
+    return 1;
+  }
 
   if (parser.hasParameter("L")) {
     parser.getParameterValueAsString("L", settings.loggingDir);

@@ -82,6 +82,21 @@ TEST_F(FullRunProgram, FallbackRunsTheScriptBesideCohortprepThroughTheFrameworkI
   EXPECT_EQ(only(calls, "Halvo_CLI").argv, halvoWords(out, "deepmedic", "STAPLE", "0"));
 }
 
+// Output folders spelled like the parser's built-in words are folders, not requests for help or a test run.
+TEST_F(FullRunProgram, OutputFoldersNamedLikeBuiltinsAreUsed) {
+  for (const std::string out : {"rt", "cwl", "h", "-u"}) {
+    SCOPED_TRACE(out);
+    std::vector<Call> calls;
+    const ProcessResult r = m_install.run({"-i", m_work / "c.csv", "-o", out, "-a", "x"}, calls);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(only(calls, "cohortprep").argv,
+              (std::vector<std::string>{m_install.bin() + "cohortprep", "-i", m_work / "c.csv", "-o", out}));
+    EXPECT_EQ(only(calls, "Halvo_CLI").argv, halvoWords(out, "x", "STAPLE", "0"));
+    EXPECT_TRUE(contains(r.out, "Successfully finished.\n")) << r.out;
+    EXPECT_FALSE(fs::exists(m_install.bin() + "fullrun.cwl"));
+  }
+}
+
 struct StatusCase {
   const char* name;
   std::string failing;  // QUILLON_STANDIN_FAIL

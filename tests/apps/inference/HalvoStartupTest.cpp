@@ -50,3 +50,29 @@ TEST(HalvoStartup, TrainingWithoutCollaboratorStopsAfterTheLoggingFolder) {
   EXPECT_EQ(result.out, "Using the following directory as logging directory: " + data.path() + "/logs\n");
   EXPECT_EQ(result.err, "Collaborator name is required to beging training; please specify this using '-c'.\n");
 }
+
+// A data folder that is missing, empty or spelled like a built-in: the run ends before anything is
+// created or written (no "/logs" at the root, no "logs" under the working folder, no description file).
+TEST(HalvoStartup, AnUnusableDataFolderEndsTheRunBeforeAnythingIsWritten) {
+  InstallTree tree;
+  tree.copyFromBuild("bin/Halvo_CLI");
+  tree.copyFromBuild("data/halvo");
+  TempDir work("work");
+  const bool rootLogsBefore = testsupport::exists("/logs");
+  for (const std::string& folder :
+       {std::string(), std::string("rt"), std::string("cwl"), std::string("h"), work / "missing"}) {
+    SCOPED_TRACE("'" + folder + "'");
+    const auto result = runProgram(tree.bin() + "Halvo_CLI", {"-d", folder, "-t", "0"}, {}, work.path());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Supplied directory name wasn't found: " + folder + "\n");
+    EXPECT_FALSE(testsupport::exists(work / "logs"));
+    if (!folder.empty() && folder[0] != '/') {
+      EXPECT_FALSE(testsupport::exists(work / folder));
+    }
+    EXPECT_FALSE(testsupport::exists(tree.bin() + "Halvo_CLI.cwl"));
+    if (!rootLogsBefore) {
+      EXPECT_FALSE(testsupport::exists("/logs"));
+    }
+  }
+}

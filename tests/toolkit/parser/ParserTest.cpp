@@ -248,8 +248,8 @@ TEST(ParserRequired, BuiltinsActWhenAScanReachesThem) {
       {{"-d", "x", "-h"}, "get|string|d", 0, "[x]\n"},
       // a later query for an absent option scans on and prints the help
       {{"-d", "x", "-h"}, "get|string|d\nget|string|s", 0, "[x]\nExecutable Name: demo v0.0.7\n\nDescription:"},
-      // a value word spelling a built-in acts once a scan reaches it
-      {{"-d", "x", "-s", "help"}, "get|string|s\nget|string|f", 0, "[help]\nExecutable Name: demo v0.0.7\n\nDesc"},
+      // a value word spelling a built-in is a value: later scans pass it by
+      {{"-d", "x", "-s", "help"}, "get|string|s\nget|string|f", 0, "[help]\n[]\n"},
       {{"-d", "x", "-V"}, "", 0, "Executable Name: demo\n        Version: 0.0.7\n"},
       {{"-d", "x", "USAGE"}, "", 0, "Executable Name: demo v0.0.7\n\nUsage:\n\nRequired"},
       {{"-d", "x", "--HeLp"}, "", 0, "Executable Name: demo v0.0.7\n\nDescription:"},
@@ -266,6 +266,40 @@ TEST(ParserRequired, BuiltinsActWhenAScanReachesThem) {
     if (c.outStart.empty()) {
       EXPECT_EQ(r.out, "");
     }
+  }
+}
+
+// A built-in acts only where it stands as an option, never as the value of the option before it.
+TEST(ParserRequired, BuiltinWordsAsValuesAreValues) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;  // a line of the demo's output
+  };
+  const std::vector<Case> cases = {
+      {{"-d", "rt"}, "dataDir=rt\n"},
+      {{"-d", "cwl"}, "dataDir=cwl\n"},
+      {{"--dataDir", "help"}, "dataDir=help\n"},
+      {{"-d", "-V"}, "dataDir=-V\n"},
+      {{"-d", "x", "-s", "--usage"}, "subject=--usage\n"},
+      {{"-d", "x", "-f", "v"}, "inputFile=v\n"},
+      {{"-d", "x", "-n", "h", "-s", "u"}, "subject=u\n"},
+      {{"-d", "x", "-g", "rt"}, "gpu=0,0\n"},
+      {{"-d", "x", "-log", "cwl"}, "LogFile=cwl\n"},
+      // "-d" as the value of "-s" names no option: the required one is missing
+      {{"-s", "-d", "x"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const auto r = demo(c.args);
+    const bool missingRequired = c.args[0] == "-s";
+    EXPECT_EQ(r.exitCode, missingRequired ? 1 : 0) << r.err;
+    EXPECT_NE(r.out.find(missingRequired ? kMissingRequired : c.line), std::string::npos) << r.out;
+  }
+  // Where they stand as options they still act: a BOOL option takes no value that starts with "-".
+  for (const auto& args : std::vector<std::vector<std::string>>{{"-d", "x", "-g", "-h"}, {"-d", "x", "-s", "y", "h"}}) {
+    const auto r = demo(args);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.substr(0, 42), "Executable Name: demo v0.0.7\n\nDescription:") << ::testing::PrintToString(args);
   }
 }
 
