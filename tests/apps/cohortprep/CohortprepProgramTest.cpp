@@ -229,8 +229,9 @@ TEST_F(CohortprepProgram, CsvWithoutUsableRowsStartsNoPipeline) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(lineCount(calls), 0u);
-    if (exists(out))
+    if (exists(out)) {
       EXPECT_EQ(entries(out + "/DataForHalvo"), std::vector<std::string>{});
+    }
   }
 }
 
