@@ -767,10 +767,20 @@ void CmdParser::readCWLFile(const std::string& folder) {
   }
 }
 
+namespace {
+
+// A relative path that starts with "-" names the same file with "./" in front, and then cannot be taken
+// for an option: the runner's own options end at "--", but the inputs file goes on to the tool's options.
+std::string pathWord(const std::string& path) {
+  return shellQuote(!path.empty() && path[0] == '-' ? "./" + path : path);
+}
+
+}  // namespace
+
 void CmdParser::runCWL(const std::string& cwlFile, const std::string& configFile, bool skipConfig) {
-  std::string command = "cwl-runner " + shellQuote(cwlFile);
+  std::string command = "cwl-runner -- " + pathWord(cwlFile);
   if (!skipConfig)
-    command += " " + shellQuote(configFile);
+    command += " " + pathWord(configFile);
   const int status = std::system(command.c_str());
   (void)status;  // the runner reports its own failures
 }
@@ -843,7 +853,8 @@ std::string CmdParser::getCommandLineFromConfig(const std::string& configFolder,
   const YAML::Node config = loadYaml(configPath, configPath);
   const YAML::Node cwl = loadYaml(cwlPath, cwlPath);
 
-  std::string commandLine = executableName;
+  // Names come from the registered options, which a CWL description can bring: every word is quoted.
+  std::string commandLine = shellQuote(executableName);
   if (config.IsNull())
     return commandLine;
   if (!config.IsMap())
@@ -878,7 +889,7 @@ std::string CmdParser::getCommandLineFromConfig(const std::string& configFolder,
     } else {
       failLayout(configPath, "the value of '" + key + "' is not a text");
     }
-    commandLine += " -" + laconic + " " + shellQuote(value);
+    commandLine += " " + shellQuote("-" + laconic) + " " + shellQuote(value);
   }
   return commandLine;
 }

@@ -95,7 +95,8 @@ class CmdParser {
   static std::vector<Parameter> readParameterFile(const std::string& file, bool withDescriptions);
   std::string getLaconicParameter(const std::string& verbose);
   // The program's command line built from <configFolder><executableName>.yml; values missing there are
-  // taken from the "default" entries of <cwlFolder><executableName>.cwl. Values are shell-quoted.
+  // taken from the "default" entries of <cwlFolder><executableName>.cwl. Every word (program name, option
+  // names, values) is one shell-quoted word.
   std::string getCommandLineFromConfig(const std::string& configFolder, const std::string& cwlFolder);
 
   // A run without any argument is accepted (set before the first query).

@@ -18,10 +18,10 @@ using namespace testsupport;
 namespace {
 
 ProcessResult demo(const std::vector<std::string>& args, const std::string& actions = "",
-                   std::map<std::string, std::string> env = {}) {
+                   std::map<std::string, std::string> env = {}, const std::string& workDir = "") {
   if (!actions.empty())
     env["DEMO_ACTIONS"] = actions;
-  return runProgram(binPath("demo"), args, env);
+  return runProgram(binPath("demo"), args, env, workDir);
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -710,9 +710,28 @@ TEST(ParserCwl, RunnerGetsEachPathAsOneWord) {
   const auto r = demo({}, "runcwl|" + cwl + "|" + config + "|0\nruncwl|" + cwl + "|" + config + "|1",
                       {{"PATH", dir.path() + "/bin:" + std::string(getenv("PATH"))}, {"RUNNER_LOG", log}});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(readFile(log), "<" + cwl + ">\n<" + config + ">\n<" + cwl + ">\n");
+  EXPECT_EQ(readFile(log), "<-->\n<" + cwl + ">\n<" + config + ">\n<-->\n<" + cwl + ">\n");
   EXPECT_FALSE(exists("pwned"));
   EXPECT_FALSE(exists(dir / "pwned"));
+
+  // Relative paths that start with "-" reach the runner as paths, never as options.
+  testsupport::removeAll(log);
+  const auto dashed = demo({}, "runcwl|-tool.cwl|--help.yml|0",
+                           {{"PATH", dir.path() + "/bin:" + std::string(getenv("PATH"))}, {"RUNNER_LOG", log}});
+  EXPECT_EQ(dashed.exitCode, 0) << dashed.err;
+  EXPECT_EQ(readFile(log), "<-->\n<./-tool.cwl>\n<./--help.yml>\n");
+}
+
+// The real runner on a description and an inputs file whose names start with "-".
+TEST(ParserCwl, CwltoolRunsFilesWhoseNamesStartWithADash) {
+  TempDir dir;
+  writeFile(dir / "-echo.cwl",
+            "cwlVersion: v1.0\nclass: CommandLineTool\nbaseCommand: touch\ninputs:\n  name:\n    type: string\n"
+            "    inputBinding: {position: 1}\noutputs: []\n");
+  writeFile(dir / "-inputs.yml", "name: " + (dir / "ran") + "\n");
+  const auto r = demo({}, "runcwl|-echo.cwl|-inputs.yml|0", {}, dir.path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(exists(dir / "ran")) << r.err;
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -783,7 +802,7 @@ TEST(ParserConfig, CommandLineFromConfiguration) {
   writeFile(dir / "cwl/demo.cwl", "inputs:\n  number:\n    type: int?\n    default: 5\n");
   const auto r = demo({}, "config|" + (dir / "cfg") + "|" + (dir / "cwl"));
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "demo -d '/data/my cohort' -s 'O'\\''Brien \"x\" $HOME' -n '5'\n");
+  EXPECT_EQ(r.out, "'demo' '-d' '/data/my cohort' '-s' 'O'\\''Brien \"x\" $HOME' '-n' '5'\n");
 
   // the text runs unchanged through the shell: every value arrives as one word
   std::string commandLine = r.out.substr(0, r.out.size() - 1);
@@ -792,6 +811,22 @@ TEST(ParserConfig, CommandLineFromConfiguration) {
   EXPECT_NE(run.out.find("dataDir=/data/my cohort\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("subject=O'Brien \"x\" $HOME\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("number=5\n"), std::string::npos) << run.out;
+}
+
+// An option whose name came from a CWL description reaches the shell as one word, like every other.
+TEST(ParserConfig, OptionNamesFromADescriptionAreQuoted) {
+  TempDir dir;
+  makeDirs(dir / "cfg");
+  writeFile(dir / "demo.cwl",
+            "cwlVersion: v1.0\nclass: CommandLineTool\ninputs:\n  odd:\n    type: string?\n    label: x\n"
+            "    inputBinding:\n      prefix: -o;touch pwned\n    doc: Odd name.\n");
+  writeFile(dir / "cfg/demo.yml", "odd: v\n");
+  const auto r = demo({}, "readcwl|" + dir.path() + "\nconfig|" + (dir / "cfg") + "|" + dir.path(), {}, dir.path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "'demo' '-o;touch pwned' 'v'\n");
+  const auto run = runProgram("/bin/sh", {"-c", r.out.substr(0, r.out.size() - 1)},
+                              {{"PATH", binDir() + ":" + std::string(getenv("PATH"))}}, dir.path());
+  EXPECT_FALSE(exists(dir / "pwned"));
 }
 
 TEST(ParserConfig, BadConfigurationsEndTheRun) {
