@@ -32,7 +32,8 @@
 int main(int argc, char** argv) {
   const std::string cwlDefinitionsFolder =
       norvid::normalizePath(norvid::getExecutablePath() + "../etc/cwlDefinitions/");
-  const std::vector<std::string> cwlApplications = norvid::filesInDirectory(cwlDefinitionsFolder, true);
+  const std::vector<std::string> cwlApplications =
+      cwllauncher::readableDescriptions(norvid::filesInDirectory(cwlDefinitionsFolder, true));
 
   norvid::CmdParser parser(argc, argv, "Quillon");
   parser.allowNoArguments = true;

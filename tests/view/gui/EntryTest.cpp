@@ -101,6 +101,38 @@ TEST(Launcher, AnInvalidDescriptionGivesAMessageAndExitCode1) {
   EXPECT_EQ(result.out.find("cwlapp started"), std::string::npos);
 }
 
+// Entries that cannot be read are skipped with a line each; launching, usage and the GUI still work.
+TEST(Launcher, UnreadableEntriesOfTheCwlFolderAreSkipped) {
+  LauncherInstall install;
+  const std::string folder = install.tree.root() + "/etc/cwlDefinitions/";
+  fs::create_symlink(folder + "gone.cwl", folder + "Dangling.cwl");
+  fs::create_directory(folder + "AFolder.cwl");
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"echoargs", "x"}, "cwlapp started with 1 argument(s)\narg[1]=<x>\n"},
+      {{"dangling"}, ""},  // matches nothing now: the usage below
+      {{"-u"}, "Availble CWL applications (refer to individual CLI usage): \n\n\tEchoArgs\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    std::vector<std::string> args = c.args;
+    if (c.out.empty())
+      args.push_back("-u");
+    const auto result = runProgram(install.quillon(), args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    if (!c.out.empty()) {
+      ASSERT_GE(result.out.size(), c.out.size()) << result.out;
+      EXPECT_EQ(result.out.substr(result.out.size() - c.out.size()), c.out);
+    }
+    EXPECT_NE(result.err.find("Skipping the CWL folder entry '" + folder + "Dangling.cwl'"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("Skipping the CWL folder entry '" + folder + "AFolder.cwl'"), std::string::npos)
+        << result.err;
+  }
+}
+
 TEST(Launcher, StartsTheSystemsOwnProgramsFromTheBuildTree) {
   for (const std::string program : {"cohortprep", "Halvo_CLI", "fullrun"}) {
     if (!exists(testsupport::buildDir() + "etc/cwlDefinitions/" + program + ".cwl"))

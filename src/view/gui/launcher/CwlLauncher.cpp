@@ -8,12 +8,24 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "FileUtils.h"
 #include "InstallationLookups.h"
 #include "PathUtils.h"
 #include "StringUtils.h"
 #include "ShellQuote.h"
 
 namespace cwllauncher {
+
+std::vector<std::string> readableDescriptions(const std::vector<std::string>& listing) {
+  std::vector<std::string> readable;
+  for (const auto& entry : listing) {
+    if (norvid::regularFileExists(entry))
+      readable.push_back(entry);
+    else
+      std::cerr << "Skipping the CWL folder entry '" << entry << "': it is not a readable file.\n";
+  }
+  return readable;
+}
 
 std::string findApplication(const std::vector<std::string>& cwlList, const std::string& firstArgument) {
   const std::string key = norvid::toLowerCase(norvid::getFilenameBase(firstArgument, false));

@@ -6,6 +6,11 @@
 
 namespace cwllauncher {
 
+// The entries of the CWL folder's listing that are readable files, in list order. Each other entry (a
+// dangling link, a folder, a file without read permission) is skipped with a line on standard error, so
+// that one bad entry does not end every start of the program.
+std::vector<std::string> readableDescriptions(const std::vector<std::string>& listing);
+
 // The CWL entry the first argument names: the first entry (in list order) whose lower-cased base name
 // contains the argument's lower-cased base name. Empty when none does, or when the argument has no
 // base name at all (an empty text, a folder path ending in "/").
