@@ -21,7 +21,7 @@ std::string cell(const CohortRow& row, const std::string& key) {
 // Copies the first source present; false when none is present or the copy failed.
 bool copyFirstPresent(const std::vector<std::string>& sources, const std::string& destination) {
   for (const std::string& source : sources) {
-    if (norvid::fileExists(source)) {
+    if (norvid::regularFileExists(source)) {
       // copyFile removes a partial destination, so a failed copy never looks like a finished image.
       return norvid::copyFile(source, destination);
     }
@@ -37,11 +37,11 @@ bool collectFinalOutputs(const std::string& qcFolder, const std::string& halvoFo
   bool missing = false;
 
   // The contrast image keeps an existing copy; the pipeline names it T1CE or T1GD.
-  if (!norvid::fileExists(final + "_brain_t1ce.nii.gz") &&
+  if (!norvid::regularFileExists(final + "_brain_t1ce.nii.gz") &&
       !copyFirstPresent({qc + "brain_T1CE.nii.gz", qc + "brain_T1GD.nii.gz"}, final + "_brain_t1ce.nii.gz")) {
     missing = true;
   }
-  if (!norvid::fileExists(final + "_brain_t1.nii.gz") &&
+  if (!norvid::regularFileExists(final + "_brain_t1.nii.gz") &&
       !copyFirstPresent({qc + "brain_T1.nii.gz"}, final + "_brain_t1.nii.gz")) {
     missing = true;
   }

@@ -22,8 +22,8 @@ std::string subjectFolder(const RunSettings& settings, const std::string& subjec
 }
 
 bool alreadyInferred(const RunSettings& settings, const std::string& subject, const std::string& result) {
-  return norvid::fileExists(labelMapPath(settings, subject, result)) ||
-         norvid::fileExists(movedLabelMapPath(settings, subject, result));
+  return norvid::regularFileExists(labelMapPath(settings, subject, result)) ||
+         norvid::regularFileExists(movedLabelMapPath(settings, subject, result));
 }
 
 void reportInferenceFailure(const std::string& subject, const std::string& entry, InferenceReports& reports) {
@@ -54,7 +54,7 @@ void runFrameworkInference(const RunSettings& settings, const InstallationPaths&
     return;
   const std::string command = frameworkInferenceCommand(settings, paths, subject, algorithm);
   std::cerr << "=== \n=== Command to run: \n" << command << "\n===\n";
-  if (!commandSucceeded(runShellCommand(command)) || !norvid::fileExists(labelMapPath(settings, subject, algorithm))) {
+  if (!commandSucceeded(runShellCommand(command)) || !norvid::regularFileExists(labelMapPath(settings, subject, algorithm))) {
     reportInferenceFailure(subject, entry, reports);
   }
 }

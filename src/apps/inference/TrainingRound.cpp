@@ -47,14 +47,14 @@ int runValidationAndTraining(const RunSettings& settings, const InstallationPath
     return 1;
   }
 
-  if (!norvid::fileExists(files.splitList)) {
+  if (!norvid::regularFileExists(files.splitList)) {
     const std::string split =
         scriptCommand(paths, paths.frameworkFolder + "submodules/Algorithms/halvo_ai/bin/initialize_split_info.py",
                       {{"-pp", paths.frameworkFolder + settings.trainingPlan}, {"-dp", settings.dataDir}});
     if (!commandSucceeded(runShellCommand(split)))
       std::cerr << "Initialize split did not work, continuing with validation.\n";
   }
-  if (norvid::fileExists(files.splitList))
+  if (norvid::regularFileExists(files.splitList))
     runValidationStep(settings.dataDir, files);
 
   const std::vector<std::pair<std::string, std::string>> common = {{"-d", settings.dataDir},

@@ -89,7 +89,7 @@ void measureSubject(const std::string& dataDir, const std::string& subject, cons
                     YAML::Node& validation, YAML::Node& internal) {
   const std::string folder = dataDir + "/" + subject;
   const std::string truthFile = folder + "/" + subject + "_final_seg.nii.gz";
-  if (!norvid::fileExists(truthFile)) {
+  if (!norvid::regularFileExists(truthFile)) {
     std::cerr << "The subject '" << subject << "' does not have a final_seg file present.\n";
     return;
   }
@@ -100,7 +100,7 @@ void measureSubject(const std::string& dataDir, const std::string& subject, cons
   }
   for (const char* architecture : kArchitectures) {
     const std::string resultFile = folder + "/SegmentationsForQC/" + subject + "_" + architecture + "_seg.nii.gz";
-    if (!norvid::fileExists(resultFile))
+    if (!norvid::regularFileExists(resultFile))
       continue;
     RegionMetrics metrics;
     try {

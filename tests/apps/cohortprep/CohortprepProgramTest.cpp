@@ -235,6 +235,19 @@ TEST_F(CohortprepProgram, CsvWithoutUsableRowsStartsNoPipeline) {
   }
 }
 
+// Folders named like the prepared images are no images: the pipeline runs for that subject.
+TEST_F(CohortprepProgram, FoldersAtTheFinalImagesPathsAreNoImages) {
+  const std::string out = dir / "out";
+  for (const char* ending : kEndings)
+    testsupport::makeDirs(out + "/DataForHalvo/Subject001/Subject001" + ending);
+  testsupport::makeDirs(out + "/DataForQC/Subject002");
+  for (const char* name : {"brain_T1CE.nii.gz", "brain_T1.nii.gz", "brain_T2.nii.gz", "brain_FL.nii.gz"})
+    testsupport::makeDirs(out + "/DataForQC/Subject002/" + name);
+  const auto result = run({"-i", csv, "-o", out});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(lineCount(calls), 2u);  // both subjects ran the pipeline
+}
+
 TEST_F(CohortprepProgram, OutputFolderWithShellCharactersIsPassedAsOneWord) {
   const std::string out = dir / "out $(touch injected) it's";
   const auto result = run({"-i", csv, "-o", out});

@@ -165,6 +165,26 @@ TEST_F(HalvoInference, ASecondRunStartsNoInferenceAndFusesTheMovedMapsAgain) {
   EXPECT_FALSE(contains(second.result.err, "problematic"));
 }
 
+// A folder where a label map would be is no result: the inference runs (and is reported when it cannot
+// write its map there) instead of being skipped as already done.
+TEST_F(HalvoInference, AFolderAtALabelMapsPathIsNoResult) {
+  for (const std::string place : {"", "SegmentationsForQC/"}) {
+    SCOPED_TRACE("folders in '" + place + "'");
+    TempDir data("data");
+    writeSubjectImages(data / "s", "s", preparedEndings());
+    for (const std::string result : {"deepmedic", "nnunet"})
+      testsupport::makeDirs(data / ("s/" + place + "s_" + result + "_seg.nii.gz"));
+    const HalvoRun r = run({"-d", data.path(), "-t", "0", "-a", "deepmedic,nnunet", "-lF", "staple"});
+    EXPECT_EQ(r.result.exitCode, 0) << r.result.err;
+    EXPECT_EQ(callsOf(r.calls, "DeepMedic").size(), 1u);
+    EXPECT_EQ(callsOf(r.calls, "run_inference_from_flplan.py").size(), 1u);
+    if (place.empty()) {
+      EXPECT_TRUE(contains(r.result.err, "Couldn't complete the inference for deepmedic for subject s."))
+          << r.result.err;
+    }
+  }
+}
+
 TEST_F(HalvoInference, FusionGathersEachMapOnceAndLeavesGroundTruthAndFusedMapsAlone) {
   TempDir data("data");
   writeSubjectImages(data / "s", "s", preparedEndings());
