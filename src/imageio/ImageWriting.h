@@ -8,12 +8,14 @@
 
 // Creates the file's folder when it is missing (one level), writes a copy of the image and returns true when
 // the file was written. On a failed write "Error occurred while trying to write the image '<name>': <reason>"
-// goes to standard error and the result is false. The caller's image is not changed.
+// goes to standard error, the reason (the imaging library's text or the system's error) goes to `reason`
+// when given, and the result is false. The caller's image is not changed.
 template <class TImage>
-bool WriteImage(itk::SmartPointer<TImage> image, const std::string& fileName);
+bool WriteImage(itk::SmartPointer<TImage> image, const std::string& fileName, std::string* reason = nullptr);
 
-#define NORVID_WRITE_IMAGE(TPixel) \
-  extern template bool WriteImage<itk::Image<TPixel, 3>>(itk::SmartPointer<itk::Image<TPixel, 3>>, const std::string&);
+#define NORVID_WRITE_IMAGE(TPixel)                                                                                     \
+  extern template bool WriteImage<itk::Image<TPixel, 3>>(itk::SmartPointer<itk::Image<TPixel, 3>>, const std::string&, \
+                                                         std::string*);
 NORVID_WRITE_IMAGE(float)
 NORVID_WRITE_IMAGE(short)
 NORVID_WRITE_IMAGE(unsigned short)

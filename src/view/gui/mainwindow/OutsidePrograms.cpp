@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "Logging.h"
+#include "PathUtils.h"
 #include "ShellQuote.h"
 #include "StartupGlobals.h"
 #include "StringUtils.h"
@@ -75,12 +76,21 @@ QStringList registrationArguments(const std::string& input, const std::string& o
           "-reg", mode};
 }
 
-std::string registrationParameterFile(const std::string& firstMatrix) {
+std::string registrationParameterFile(const std::string& firstMatrix, const std::vector<std::string>& runFiles) {
   const auto slash = firstMatrix.rfind('/');
   const std::string name = slash == std::string::npos ? firstMatrix : firstMatrix.substr(slash + 1);
-  const std::string stem = name.substr(0, name.find('.')) + ".txt";
   // A bare name stays in the working folder rather than landing in "/".
-  return slash == std::string::npos ? stem : firstMatrix.substr(0, slash) + "/" + stem;
+  const std::string stem = (slash == std::string::npos ? std::string() : firstMatrix.substr(0, slash) + "/") +
+                           name.substr(0, name.find('.'));
+  const auto taken = [&runFiles](const std::string& path) {
+    const std::string normalized = norvid::normalizePath(path);
+    return std::any_of(runFiles.begin(), runFiles.end(),
+                       [&normalized](const std::string& file) { return norvid::normalizePath(file) == normalized; });
+  };
+  std::string candidate = stem + ".txt";
+  for (int n = 1; taken(candidate); ++n)
+    candidate = stem + "_parameters" + (n == 1 ? std::string() : "_" + std::to_string(n)) + ".txt";
+  return candidate;
 }
 
 std::string registrationParameterLine(const std::string& fixed, const std::string& metrics, bool rigidMode,

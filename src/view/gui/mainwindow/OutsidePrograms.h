@@ -35,8 +35,10 @@ bool confirmLongRunning(const QString& text, QWidget* parent);
 QStringList registrationArguments(const std::string& input, const std::string& output, const std::string& matrix,
                                   const std::string& fixed, const std::string& metrics, bool rigidMode, bool affineMode,
                                   const std::string& radii, const std::string& iterations);
-// The parameter file of a run: beside the first matrix, named after it up to its first dot, ".txt".
-std::string registrationParameterFile(const std::string& firstMatrix);
+// The parameter file of a run: beside the first matrix, named after it up to its first dot, ".txt". When
+// that is one of the run's own files (a matrix the user named "mat.txt"), "_parameters" (and a number when
+// needed) goes before ".txt": the parameter file never overwrites a matrix, image or output.
+std::string registrationParameterFile(const std::string& firstMatrix, const std::vector<std::string>& runFiles);
 // Its one line: fixed image, metric, the radius for "NCC" only, mode, iterations, seconds since 1970.
 std::string registrationParameterLine(const std::string& fixed, const std::string& metrics, bool rigidMode,
                                       bool affineMode, const std::string& radii, const std::string& iterations,

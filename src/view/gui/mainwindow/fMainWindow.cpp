@@ -261,6 +261,10 @@ void fMainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (!settleUnsavedMask()) {
+    event->ignore();
+    return;
+  }
   if (norvid::fileExists(norvid::closeFile)) {
     m_helpDialog->close();
     event->accept();

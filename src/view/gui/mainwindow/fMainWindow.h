@@ -32,6 +32,7 @@
 #include "fMainWindowForm.h"
 #include "fRegistrationDialog.h"
 #include "MaskLabelVisibility.h"
+#include "MaskSaveState.h"
 #include "ViewerHost.h"
 #include "ImageTypes.h"
 #include "PointVal.h"
@@ -149,6 +150,12 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
   unsigned long currentMaskSetup();
   unsigned long m_maskSetup = 0;
   vtkSmartPointer<vtkDataArray> m_maskSetupScalars;
+
+  // Label edits that no file has yet. Before an action that would lose them (closing the last image, Close
+  // All, loading a mask over them, leaving) the user is asked to save, discard or cancel; true when the
+  // action may go on.
+  bool settleUnsavedMask();
+  MaskSaveState m_maskSaveState;
 
   // Read by the view commands and the menu code.
   QTabWidget* toolTabs() const { return m_toolTabs; }
@@ -312,6 +319,9 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
   void finishImageLoad(SlicerManager* manager, const std::string& fileName, bool byName);
   void undoImageLoad(SlicerManager* manager, int rowsBefore);
   void removeImageManager(SlicerManager* manager);
+  void closeImageRow(QTableWidgetItem* item);
+  // SaveDrawing's work; true when the mask was written.
+  bool saveDrawing();
   SlicerManager* selectedImage();
   int m_loadDepth = 0;                  // loads in progress (drops wait for none)
   unsigned long m_nextImageNumber = 0;  // image identifiers never repeat within a run

@@ -118,7 +118,10 @@ void fMainWindow::Registration(std::string fixedFileName, std::vector<std::strin
     norvid::ShowErrorMessage("Number of input, matrix and output file names do not match", "Error");
     return;
   }
-  const std::string parameterFile = outside::registrationParameterFile(matrixFileNames[0]);
+  std::vector<std::string> runFiles = {fixedFileName};
+  for (const std::vector<std::string>* files : {&inputFileNames, &outputFileNames, &matrixFileNames})
+    runFiles.insert(runFiles.end(), files->begin(), files->end());
+  const std::string parameterFile = outside::registrationParameterFile(matrixFileNames[0], runFiles);
   const std::string program = norvid::getApplicationPath("Preprocessing");
   const int count = static_cast<int>(inputFileNames.size());
   for (int i = 0; i < count; ++i) {
@@ -208,6 +211,11 @@ void fMainWindow::CallDeepMedicSegmentation(const std::string modelDirectory, co
   const std::string result = outside::deepMedicResult(outputDirectory);
   if (!norvid::fileExists(result)) {
     norvid::ShowErrorMessage("DeepMedic failed to generate results", "Error");
+    updateProgress(0, "");
+    return;
+  }
+  // The result replaces the mask; edits made meanwhile are not lost unasked (the result stays in its folder).
+  if (!settleUnsavedMask()) {
     updateProgress(0, "");
     return;
   }

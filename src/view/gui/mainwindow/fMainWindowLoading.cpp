@@ -587,7 +587,7 @@ void fMainWindow::dropEvent(QDropEvent* event) {
   box.setButtonText(QMessageBox::Cancel, "ROI");
   if (box.exec() == QMessageBox::Ok)
     openImages(files, false);
-  else
+  else if (settleUnsavedMask())
     readMaskFile(files[0].toStdString());
 }
 

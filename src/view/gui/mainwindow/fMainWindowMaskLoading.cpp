@@ -218,6 +218,7 @@ void fMainWindow::readMaskFile(std::string maskFileName) {
           continue;
         voxels[x + nx * (y + ny * z)] = static_cast<float>(translateMaskLabel(it.Get(), largest));
       }
+      m_maskSaveState.markSaved(m_mask, currentMaskSetup());
     }
   } catch (const std::exception& error) {
     norvid::ShowErrorMessage(unreadable + ":\n\n" + error.what(), this, "Error");
@@ -235,6 +236,8 @@ void fMainWindow::LoadDrawing() {
     norvid::ShowErrorMessage(kNoImage, this, "Error");
     return;
   }
+  if (!settleUnsavedMask())
+    return;
   // A cancelled chooser has shown its own message.
   const QString file = norvid::selectExistingFile(this, m_lastInputFolder, norvid::imageFileFilter);
   if (file.isEmpty())
@@ -275,4 +278,6 @@ void fMainWindow::CallLabelValuesChange(const std::string oldValues, const std::
     return;
   }
   readMaskFile(fileName);
+  // The changed labels are in a temporary file only.
+  m_maskSaveState.markUnsaved();
 }

@@ -68,12 +68,18 @@ const SlicerManager* maskFrameOwner(const std::vector<SlicerManager*>& managers,
   return nullptr;
 }
 
-// The image layer takes an existing path after the write as success; a folder of that name is not a file.
+// Writes the file; on failure `reason` says why (a folder of that name is not a file).
 template <class TImage>
-bool writeFile(typename TImage::Pointer image, const std::string& fileName) {
-  if (norvid::directoryExists(fileName))
+bool writeFile(typename TImage::Pointer image, const std::string& fileName, std::string& reason) {
+  if (norvid::directoryExists(fileName)) {
+    reason = "a folder of that name exists";
     return false;
-  return WriteImage<TImage>(image, fileName);
+  }
+  return WriteImage<TImage>(image, fileName, &reason);
+}
+
+std::string writeFailure(const std::string& path, const std::string& reason) {
+  return "Couldn't write to file: " + path + (reason.empty() ? "" : "\n\n" + reason);
 }
 
 // A name in the temporary folder that no earlier conversion has taken.
@@ -108,6 +114,7 @@ void fMainWindow::SaveImage_withFile(int indexOfInputImageToWrite, QString saveF
   const std::string path = norvid::ensureNiftiExtension(name);
 
   bool written = false;
+  std::string reason;
   try {
     ImageTypeFloat3D::Pointer image = ConvertVtkToItk<ImageTypeFloat3D>(manager->GetImage());
     if (image) {
@@ -118,13 +125,14 @@ void fMainWindow::SaveImage_withFile(int indexOfInputImageToWrite, QString saveF
              ++it)
           it.Set(it.Get() <= threshold ? 1.0f : 0.0f);
       }
-      written = writeFile<ImageTypeFloat3D>(inSourceFrame<ImageTypeFloat3D>(manager, image), path);
+      written = writeFile<ImageTypeFloat3D>(inSourceFrame<ImageTypeFloat3D>(manager, image), path, reason);
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
     written = false;
+    reason = error.what();
   }
   if (!written) {
-    norvid::ShowErrorMessage("Couldn't write to file: " + path, this, "Error");
+    norvid::ShowErrorMessage(writeFailure(path, reason), this, "Error");
     return;
   }
   if (manager->GetPreset() != kThresholdPreset)
@@ -132,12 +140,16 @@ void fMainWindow::SaveImage_withFile(int indexOfInputImageToWrite, QString saveF
 }
 
 void fMainWindow::SaveDrawing() {
+  saveDrawing();
+}
+
+bool fMainWindow::saveDrawing() {
   const QList<QTableWidgetItem*> selected = m_imagesTable->selectedItems();
   if (selected.isEmpty())
-    return;
+    return false;
   const int index = getImageIndex(selected.first());
   if (index < 0 || index >= static_cast<int>(m_slicerManagers.size()))
-    return;
+    return false;
   SlicerManager* manager = m_slicerManagers[index];
 
   MaskImageType::Pointer mask;
@@ -155,7 +167,7 @@ void fMainWindow::SaveDrawing() {
   }
   if (largest == 0) {
     norvid::ShowErrorMessage("There should be at least one region (near or far) for saving.", this, "Error");
-    return;
+    return false;
   }
   // The mask has the grid of the image that set it up; it goes back into that image's file frame (for a
   // time series, the series' spatial frame).
@@ -165,13 +177,17 @@ void fMainWindow::SaveDrawing() {
   const QString chosen =
       norvid::selectSaveFile(this, m_lastInputFolder, m_lastInputFolder + "mask.nii.gz", norvid::imageFileFilter);
   if (chosen.isEmpty())
-    return;
-  const std::string name = chosen.toStdString();
-  // Written under exactly the chosen name: a bare name is refused by every writer and reported.
-  if (writeFile<MaskImageType>(mask, name))
-    updateProgress(0, "ROI saved!(" + name + ")");
-  else
-    norvid::ShowErrorMessage("Couldn't write to file: " + name, this, "Error");
+    return false;
+  // A name without an extension is written as NIfTI, as an image is.
+  const std::string name = norvid::ensureNiftiExtension(chosen.toStdString());
+  std::string reason;
+  if (!writeFile<MaskImageType>(mask, name, reason)) {
+    norvid::ShowErrorMessage(writeFailure(name, reason), this, "Error");
+    return false;
+  }
+  m_maskSaveState.markSaved(m_mask, currentMaskSetup());
+  updateProgress(0, "ROI saved!(" + name + ")");
+  return true;
 }
 
 std::string fMainWindow::ConversionFrom2Dto3D(std::string fileName) {

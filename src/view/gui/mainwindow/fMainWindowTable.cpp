@@ -51,7 +51,17 @@ void fMainWindow::removeImageManager(SlicerManager* manager) {
   delete manager;
 }
 
+// The mask outlives every image but the last: only closing that one loses the edits.
 void fMainWindow::CloseImage(QTableWidgetItem* item) {
+  const int index = getImageIndex(item);
+  if (index < 0 || index >= static_cast<int>(m_slicerManagers.size()))
+    return;
+  if (m_slicerManagers.size() == 1 && !settleUnsavedMask())
+    return;
+  closeImageRow(item);
+}
+
+void fMainWindow::closeImageRow(QTableWidgetItem* item) {
   const int index = getImageIndex(item);
   if (index < 0 || index >= static_cast<int>(m_slicerManagers.size()))
     return;
@@ -93,13 +103,15 @@ void fMainWindow::CloseImage(QTableWidgetItem* item) {
 }
 
 void fMainWindow::CloseAllImages() {
+  if (!settleUnsavedMask())
+    return;
   while (m_imagesTable->rowCount() > 0) {
     const int before = m_imagesTable->rowCount();
     m_imagesTable->selectRow(0);
     const QList<QTableWidgetItem*> selected = m_imagesTable->selectedItems();
     if (selected.isEmpty())
       break;
-    CloseImage(selected.first());
+    closeImageRow(selected.first());
     if (m_imagesTable->rowCount() == before)
       break;  // a row without an image of its own
   }
@@ -109,6 +121,26 @@ void fMainWindow::CloseAllImages() {
     m_infoTip->setOriginInfo(0, 0, 0);
     m_infoTip->setSpacingInfo(0, 0, 0);
     m_infoTip->setCursorInfo(0, 0, 0, 0, 0, 0, 0);
+  }
+}
+
+bool fMainWindow::settleUnsavedMask() {
+  // Without an image the mask can be neither drawn on nor saved.
+  if (m_slicerManagers.empty() || !m_maskSaveState.hasUnsavedEdits(m_mask, currentMaskSetup()))
+    return true;
+  QMessageBox box(QMessageBox::Warning, "Unsaved Mask", "The mask has changes that have not been saved.",
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setInformativeText("Do you want to save them first?");
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      // A cancelled file chooser or a failed write keeps everything as it was.
+      return saveDrawing();
+    case QMessageBox::Discard:
+      return true;
+    default:
+      return false;
   }
 }
 

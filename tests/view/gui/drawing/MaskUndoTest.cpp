@@ -2,7 +2,11 @@
 // mask handed out as an image. Images are small NIfTI files written by the tests and loaded as a user would.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -139,6 +143,11 @@ TEST(MaskUndo, StepsOfAnEarlierSubjectAreDroppedUnwritten) {
     w.load("first.nii.gz", {8, 9, 5});
     w.put(6, 7, 4, 3);
     w.window.UpdateAction({PointVal(6, 7, 4, 3), PointVal(1, 1, 1, 2)});
+    // The label is not saved: Close All asks first, and the answer is Discard.
+    QTimer::singleShot(0, []() {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        box->button(QMessageBox::Discard)->click();
+    });
     w.window.CloseAllImages();
     ASSERT_TRUE(w.window.m_slicerManagers.empty());
     w.load("second.nii.gz", next);

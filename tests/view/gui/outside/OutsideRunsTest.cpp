@@ -286,6 +286,43 @@ TEST_F(OutsideRunsTest, RegistrationMetricAndModeWords) {
   }
 }
 
+// The parameter file is named after the first matrix with ".txt"; a matrix the user named so keeps what the
+// registration program wrote, and the parameters go beside it under another name.
+TEST_F(OutsideRunsTest, ParameterFileNeverReplacesAMatrix) {
+  const std::string fixed = dir / "atlas.nii.gz";
+  outsidetest::writeImage(fixed, {8, 8, 4}, ramp);
+  const auto images = subject(dir / "s");
+  const struct {
+    std::vector<std::string> matrices;
+    std::string parameters;
+  } cases[] = {
+      {{dir / "s/mat.txt"}, dir / "s/mat_parameters.txt"},
+      {{dir / "s/m.mat"}, dir / "s/m.txt"},
+      // The second matrix takes the first's ".txt" name, and the first "_parameters" name is taken too.
+      {{dir / "s/two.mat", dir / "s/two.txt"}, dir / "s/two_parameters.txt"},
+      {{dir / "s/three.txt", dir / "s/three_parameters.txt"}, dir / "s/three_parameters_2.txt"},
+  };
+  for (const auto& c : cases) {
+    StandinLog log(dir / "standins.log");
+    std::vector<std::string> inputs(images.begin(), images.begin() + c.matrices.size());
+    std::vector<std::string> outputs;
+    for (std::size_t i = 0; i < c.matrices.size(); ++i)
+      outputs.push_back(dir / ("s/out" + std::to_string(i) + ".nii.gz"));
+    RecordedBoxes boxes;
+    window->Registration(fixed, inputs, outputs, c.matrices, "NMI", false, true, false, "5x5x5", "100x50x5");
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join("|").toStdString();
+    ASSERT_EQ(log.calls("Preprocessing").size(), c.matrices.size());
+    for (const std::string& matrix : c.matrices) {
+      // What the registration program wrote: the identity, row by row.
+      const std::string written = testsupport::readFile(matrix);
+      EXPECT_EQ(written.find(fixed), std::string::npos) << matrix << " holds the parameters:\n" << written;
+      EXPECT_FALSE(written.empty()) << matrix;
+    }
+    const std::string line = testsupport::readFile(c.parameters);
+    EXPECT_EQ(line.substr(0, fixed.size() + 5), fixed + ",NMI,") << c.parameters;
+  }
+}
+
 TEST_F(OutsideRunsTest, ThrowAwayMatrixIsDeletedKeptOnesAreNot) {
   const std::string fixed = dir / "atlas.nii.gz";
   outsidetest::writeImage(fixed, {8, 8, 4}, ramp);

@@ -221,7 +221,12 @@ TEST_F(SavingTest, FailedImageWritesShowTheErrorBox) {
       w.window().updateProgress(0, "");
       w.window().m_slicerManagers[0]->SetPreset(preset);
       w.window().SaveImage_withFile(0, QString::fromStdString(place));
-      EXPECT_EQ(w.boxTexts, QStringList{QString::fromStdString("Couldn't write to file: " + place)}) << place;
+      // The message says why, after the name.
+      ASSERT_EQ(w.boxTexts.size(), 1) << place;
+      const std::string shown = w.boxTexts[0].toStdString();
+      const std::string head = "Couldn't write to file: " + place + "\n\n";
+      EXPECT_EQ(shown.substr(0, head.size()), head) << shown;
+      EXPECT_GT(shown.size(), head.size()) << "no reason given";
       EXPECT_EQ(w.boxTitles.last(), "Error");
       EXPECT_EQ(w.status(), "") << place;
     }
@@ -254,7 +259,8 @@ TEST_F(SavingTest, LabelsOneAndTwoGiveAnUnsignedShortFileWithThreeValues) {
   EXPECT_EQ(values, (std::set<float>{0, 1, 2}));
 }
 
-TEST_F(SavingTest, MaskUnderABareNameIsRefusedAndKept) {
+// A mask gets the image's extension rule: a name without one is written as NIfTI.
+TEST_F(SavingTest, MaskUnderABareNameIsSavedAsNifti) {
   loadSource();
   std::vector<float> mask = w.maskVoxels();
   mask[5] = 1;
@@ -262,22 +268,45 @@ TEST_F(SavingTest, MaskUnderABareNameIsRefusedAndKept) {
   const std::string bare = w.path("mask");
   w.chooserAnswer = QString::fromStdString(bare);
   w.window().SaveDrawing();
-  EXPECT_EQ(w.boxTexts, QStringList{QString::fromStdString("Couldn't write to file: " + bare)});
+  EXPECT_TRUE(w.boxTexts.isEmpty()) << w.boxTexts.join("\n").toStdString();
+  EXPECT_FALSE(testsupport::exists(bare));
+  ImageTypeFloat3D::Pointer saved = ReadImage<ImageTypeFloat3D>(bare + ".nii.gz");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(componentType(bare + ".nii.gz"), "unsigned_short");
+  EXPECT_EQ(w.status(), "ROI saved!(" + bare + ".nii.gz)");
   EXPECT_EQ(w.maskVoxels(), mask);
 }
 
-TEST_F(SavingTest, MaskWriteOverAFileThatCannotBeReplacedIsReported) {
+// Writes that still fail say why: the system's refusal or the imaging library's text.
+TEST_F(SavingTest, FailedMaskWritesSayWhy) {
   loadSource();
   std::vector<float> mask = w.maskVoxels();
   mask[0] = 1;
   w.setMaskVoxels(mask);
-  // A folder where the file should go: it exists afterwards, but nothing was written.
+  // A folder where the file should go, a plain file where its folder should be, a format no writer takes.
   const std::string taken = w.path("taken.nii.gz");
   testsupport::makeDirs(taken);
-  w.chooserAnswer = QString::fromStdString(taken);
-  w.window().SaveDrawing();
-  EXPECT_EQ(w.boxTexts, QStringList{QString::fromStdString("Couldn't write to file: " + taken)});
-  EXPECT_EQ(w.status().find("ROI saved!"), std::string::npos);
+  testsupport::writeFile(w.path("plain"), "x");
+  const struct {
+    std::string name;
+    std::string reason;  // a part of the reason shown
+  } cases[] = {
+      {taken, "a folder of that name exists"},
+      {w.path("plain") + "/mask.nii.gz", "could not be created"},
+      {w.path("mask.unknownformat"), "Could not create IO object"},
+  };
+  for (const auto& c : cases) {
+    w.boxTexts.clear();
+    w.window().updateProgress(0, "");
+    w.chooserAnswer = QString::fromStdString(c.name);
+    w.window().SaveDrawing();
+    ASSERT_EQ(w.boxTexts.size(), 1) << c.name;
+    const std::string shown = w.boxTexts[0].toStdString();
+    EXPECT_EQ(shown.rfind("Couldn't write to file: " + c.name + "\n\n", 0), 0u) << shown;
+    EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
+    EXPECT_EQ(w.status().find("ROI saved!"), std::string::npos);
+    EXPECT_EQ(w.maskVoxels(), mask);
+  }
 }
 
 TEST_F(SavingTest, TwoDimensionalFileBecomesAOneSliceVolume) {
