@@ -9,6 +9,7 @@
 #include <vtkAlgorithmOutput.h>
 #include <vtkBorderWidget.h>
 #include <vtkBox.h>
+#include <vtkCallbackCommand.h>
 #include <vtkCamera.h>
 #include <vtkClipPolyData.h>
 #include <vtkCornerAnnotation.h>
@@ -120,13 +121,26 @@ Slicer::Slicer() {
   ImageActor->InterpolateOff();  // whole voxels, as the labels over them
   Renderer->GetActiveCamera()->ParallelProjectionOn();
 
+  // The cross is drawn in display coordinates: they are worked out again at the start of every render of
+  // the view, whoever asks for it (a resize or an expose repaints without this view's Render), so the cross
+  // always sits at the cursor for the window's size at that moment.
+  auto cursorUpdate = vtkSmartPointer<vtkCallbackCommand>::New();
+  cursorUpdate->SetClientData(this);
+  cursorUpdate->SetCallback([](vtkObject*, unsigned long, void* slicer, void*) {
+    static_cast<Slicer*>(slicer)->UpdateCursorGeometry();
+  });
+  m_CursorObserverTag = Renderer->AddObserver(vtkCommand::StartEvent, cursorUpdate);
+
   m_BorderWidget = vtkSmartPointer<vtkBorderWidget>::New();
   m_Annotation = vtkSmartPointer<vtkCornerAnnotation>::New();
   m_Annotation->GetTextProperty()->SetColor(1, 1, 1);
   Renderer->AddViewProp(m_Annotation);
 }
 
-Slicer::~Slicer() = default;
+Slicer::~Slicer() {
+  if (Renderer)
+    Renderer->RemoveObserver(m_CursorObserverTag);
+}
 
 void Slicer::GetInputWholeExtent(int extent[6]) {
   for (int i = 0; i < 6; ++i)
@@ -400,44 +414,46 @@ void Slicer::UpdateDisplayExtent() {
   }
 }
 
+void Slicer::UpdateCursorGeometry() {
+  if (!GetInputAlgorithm() || !ImageActor->GetVisibility() || !Renderer || !RenderWindow)
+    return;
+  int* d = ImageActor->GetDisplayExtent();
+  double sp[3], og[3];
+  GetInputSpacing(sp);
+  GetInputOrigin(og);
+  double a[3], c[3], centre[3];
+  int index[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    a[axis] = d[2 * axis] * sp[axis] + og[axis];
+    c[axis] = d[2 * axis + 1] * sp[axis] + og[axis];
+    index[axis] = static_cast<int>(roundHalfAway((m_CurrentPosition[axis] - og[axis]) / sp[axis]));
+    centre[axis] = index[axis] * sp[axis] + og[axis];
+  }
+  auto toDisplay = [this](const double world[3], double display[3]) {
+    Renderer->SetWorldPoint(world[0], world[1], world[2], 1.0);
+    Renderer->WorldToDisplay();
+    Renderer->GetDisplayPoint(display);
+  };
+  const bool inside = d[0] <= index[0] && index[0] <= d[1] && d[2] <= index[1] && index[1] <= d[3] &&
+                      d[4] <= index[2] && index[2] <= d[5];
+  if (inside) {
+    double da[3], dc[3], dcentre[3];
+    toDisplay(centre, dcentre);
+    toDisplay(a, da);
+    toDisplay(c, dc);
+    m_CursorSource->SetModelBounds(std::min(da[0], dc[0]), std::max(da[0], dc[0]), std::min(da[1], dc[1]),
+                                   std::max(da[1], dc[1]), std::min(da[2], dc[2]), std::max(da[2], dc[2]));
+    m_CursorSource->OutlineOn();
+    m_CursorSource->SetFocalPoint(dcentre);
+    m_CursorOutlineShown = true;
+  } else {
+    m_CursorSource->SetFocalPoint(-1, -1, centre[2]);
+  }
+}
+
 void Slicer::Render() {
   if (!GetInputAlgorithm())
     return;
-  if (ImageActor->GetVisibility() && Renderer && RenderWindow) {
-    int* d = ImageActor->GetDisplayExtent();
-    double sp[3], og[3];
-    GetInputSpacing(sp);
-    GetInputOrigin(og);
-    double a[3], c[3], centre[3];
-    int index[3];
-    for (int axis = 0; axis < 3; ++axis) {
-      a[axis] = d[2 * axis] * sp[axis] + og[axis];
-      c[axis] = d[2 * axis + 1] * sp[axis] + og[axis];
-      index[axis] = static_cast<int>(roundHalfAway((m_CurrentPosition[axis] - og[axis]) / sp[axis]));
-      centre[axis] = index[axis] * sp[axis] + og[axis];
-    }
-    auto toDisplay = [this](const double world[3], double display[3]) {
-      Renderer->SetWorldPoint(world[0], world[1], world[2], 1.0);
-      Renderer->WorldToDisplay();
-      Renderer->GetDisplayPoint(display);
-    };
-    const bool inside = d[0] <= index[0] && index[0] <= d[1] && d[2] <= index[1] && index[1] <= d[3] &&
-                        d[4] <= index[2] && index[2] <= d[5];
-    if (inside) {
-      double da[3], dc[3], dcentre[3];
-      toDisplay(centre, dcentre);
-      toDisplay(a, da);
-      toDisplay(c, dc);
-      m_CursorSource->SetModelBounds(std::min(da[0], dc[0]), std::max(da[0], dc[0]), std::min(da[1], dc[1]),
-                                     std::max(da[1], dc[1]), std::min(da[2], dc[2]), std::max(da[2], dc[2]));
-      m_CursorSource->OutlineOn();
-      m_CursorSource->SetFocalPoint(dcentre);
-      m_CursorOutlineShown = true;
-    } else {
-      m_CursorSource->SetFocalPoint(-1, -1, centre[2]);
-    }
-  }
-
   if (m_Mask && m_MaskColorMap && GetMaskLabelVisibility()->GetVersion() != m_MaskTableVisibilityVersion)
     RebuildMaskTable();
   // Only the displayed slab is coloured: a move never recolours a whole volume.

@@ -142,6 +142,8 @@ class Slicer : public vtkImageViewer2 {
                           vtkImageActor* actor);
   void RebuildMaskTable();
   void InstallNavigatorStyle();
+  // Places the cross at the cursor in display coordinates of the window's current size.
+  void UpdateCursorGeometry();
 
   bool m_IsCurrentView = false;
   bool m_PointSetVisibility = true;
@@ -159,6 +161,7 @@ class Slicer : public vtkImageViewer2 {
   vtkSmartPointer<vtkPolyDataMapper2D> m_CursorMapper;
   vtkSmartPointer<vtkActor2D> m_CursorActor;
   bool m_CursorOutlineShown = false;
+  unsigned long m_CursorObserverTag = 0;
 
   vtkSmartPointer<vtkImageReslice> m_OverlayReslice;
   vtkSmartPointer<vtkImageMapToWindowLevelColors> m_OverlayColorMap;
