@@ -62,6 +62,43 @@ TEST_F(GlimraStandin, WritesTheFourMaskedBrainImages) {
   EXPECT_EQ(brain->GetPixel({0, 0, 0}), 0.0f);
 }
 
+// Images of each voxel type, written by nibabel, come back in that type with their values: no 16-bit
+// value above 32767 turns negative, no 32-bit value is rounded.
+TEST_F(GlimraStandin, KeepsTheVoxelTypeAndRangeOfEachImage) {
+  const std::string script =
+      "import sys, numpy as np, nibabel as nib\n"
+      "folder = sys.argv[1]\n"
+      "for name, dtype, value in [('u16', np.uint16, 40000), ('i16', np.int16, -20000), ('u8', np.uint8, 250),\n"
+      "                           ('i32', np.int32, 2000000001), ('f32', np.float32, 1.5e6)]:\n"
+      "    data = np.zeros((16, 16, 8), dtype)\n"
+      "    data[4:12, 4:12, 2:6] = value\n"
+      "    nib.save(nib.Nifti1Image(data, np.diag([1.0, 1.0, 2.0, 1.0])), folder + '/' + name + '.nii.gz')\n";
+  testsupport::writeFile(dir / "make.py", script);
+  ASSERT_EQ(testsupport::sh("/usr/bin/python3 '" + dir / "make.py" + "' '" + dir.path() + "'"), 0);
+  const auto result =
+      runProgram("GlimraPipeline", {"-t1", dir / "u16.nii.gz", "-t1c", dir / "i32.nii.gz", "-t2", dir / "u8.nii.gz",
+                                    "-fl", dir / "f32.nii.gz", "-o", out, "-s", "1"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const struct {
+    const char* output;
+    itk::IOComponentEnum type;
+    double value;
+  } cases[] = {{"brain_T1.nii.gz", itk::IOComponentEnum::USHORT, 40000},
+               {"brain_T1CE.nii.gz", itk::IOComponentEnum::INT, 2000000001},
+               {"brain_T2.nii.gz", itk::IOComponentEnum::UCHAR, 250},
+               {"brain_FL.nii.gz", itk::IOComponentEnum::FLOAT, 1.5e6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    itk::NiftiImageIOFactory::RegisterOneFactory();
+    auto reader = itk::ImageFileReader<itk::Image<double, 3>>::New();
+    reader->SetFileName(out + "/" + c.output);
+    reader->Update();
+    EXPECT_EQ(reader->GetImageIO()->GetComponentType(), c.type);
+    EXPECT_EQ(reader->GetOutput()->GetPixel({8, 8, 4}), c.value);
+    EXPECT_EQ(reader->GetOutput()->GetPixel({0, 0, 0}), 0.0);
+  }
+}
+
 struct SwitchCase {
   std::string name;
   std::map<std::string, std::string> env;

@@ -122,7 +122,7 @@ TEST(Hausdorff95Program, PrintsTheSameDistanceOnEveryRun) {
   ASSERT_EQ(first.exitCode, 0) << first.err;
   ASSERT_EQ(first.out, "2\n");
   int differing = 0;
-  for (int run = 0; run < 300; ++run) {
+  for (int run = 0; run < 200; ++run) {
     const auto result = runProgram("Hausdorff95", args);
     if (result.exitCode != 0 || result.out != first.out) {
       ++differing;

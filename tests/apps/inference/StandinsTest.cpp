@@ -128,6 +128,27 @@ TEST(FusionStandin, FusesByMethodWithUndecidedVoxelsAsBackground) {
   }
 }
 
+// Values outside the classes are no class whatever their low byte: 260 must not become 4 (ET), 257 not 1.
+TEST(FusionStandin, ValuesAboveTheByteRangeAreNoClass) {
+  TempDir dir;
+  Grid grid;
+  grid.size = {4, 4, 2};
+  const unsigned row[4] = {260, 257, 4, 0};
+  for (unsigned i = 0; i < 2; ++i) {
+    writeLabelMap(dir / ("m" + std::to_string(i) + ".nii.gz"), grid,
+                  [&](unsigned x, unsigned, unsigned) { return row[x]; });
+  }
+  const std::string inputs = dir / "m0.nii.gz" + "," + dir / "m1.nii.gz";
+  for (const std::string method : {"majorityvoting", "staple"}) {
+    SCOPED_TRACE(method);
+    const auto result = runFusion(inputs, method, dir / "fused.nii.gz");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(labelAt(dir / "fused.nii.gz", 0, 1, 0), 0u);
+    EXPECT_EQ(labelAt(dir / "fused.nii.gz", 1, 1, 0), 0u);
+    EXPECT_EQ(labelAt(dir / "fused.nii.gz", 2, 1, 0), 4u);
+  }
+}
+
 TEST(FusionStandin, RefusesMissingOrMismatchedInputs) {
   TempDir dir;
   Grid small;

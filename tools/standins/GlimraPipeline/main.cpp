@@ -24,7 +24,8 @@
 
 namespace {
 
-using ImageType = itk::Image<float, 3>;
+// Double holds every value of every 8-, 16- and 32-bit integer type and of float exactly.
+using ImageType = itk::Image<double, 3>;
 using MaskType = itk::Image<unsigned char, 3>;
 
 const char* const kTag = "[GlimraPipeline stand-in] ";
@@ -49,13 +50,12 @@ bool isReadableFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && std::ifstream(path).good();
 }
 
-// Reads as float; `integral` tells whether the file held integer voxels (written back as 16-bit integers).
-ImageType::Pointer readImage(const std::string& path, bool& integral) {
+// Reads as double; `component` is the voxel type of the file, which the written image keeps.
+ImageType::Pointer readImage(const std::string& path, itk::IOComponentEnum& component) {
   auto reader = itk::ImageFileReader<ImageType>::New();
   reader->SetFileName(path);
   reader->Update();
-  const auto component = reader->GetImageIO()->GetComponentType();
-  integral = component != itk::IOComponentEnum::FLOAT && component != itk::IOComponentEnum::DOUBLE;
+  component = reader->GetImageIO()->GetComponentType();
   ImageType::Pointer image = reader->GetOutput();
   image->DisconnectPipeline();
   return image;
@@ -70,25 +70,46 @@ void writeImage(const TImage* image, const std::string& path) {
   writer->Update();
 }
 
-void writeBrainImage(const ImageType::Pointer& image, bool integral, const std::string& path) {
-  if (!integral) {
-    writeImage<ImageType>(image, path);
-    return;
-  }
-  using ShortImage = itk::Image<short, 3>;
-  auto cast = itk::CastImageFilter<ImageType, ShortImage>::New();
+template <typename TPixel>
+void writeAs(const ImageType::Pointer& image, const std::string& path) {
+  using OutputImage = itk::Image<TPixel, 3>;
+  auto cast = itk::CastImageFilter<ImageType, OutputImage>::New();
   cast->SetInput(image);
   cast->Update();
-  writeImage<ShortImage>(cast->GetOutput(), path);
+  writeImage<OutputImage>(cast->GetOutput(), path);
+}
+
+// In the voxel type of the input file, so that no value leaves its range (an unsigned 16-bit image
+// written as signed would turn values above 32767 negative).
+void writeBrainImage(const ImageType::Pointer& image, itk::IOComponentEnum component, const std::string& path) {
+  using C = itk::IOComponentEnum;
+  switch (component) {
+    case C::UCHAR:
+      return writeAs<unsigned char>(image, path);
+    case C::CHAR:
+      return writeAs<signed char>(image, path);
+    case C::USHORT:
+      return writeAs<unsigned short>(image, path);
+    case C::SHORT:
+      return writeAs<short>(image, path);
+    case C::UINT:
+      return writeAs<unsigned int>(image, path);
+    case C::INT:
+      return writeAs<int>(image, path);
+    case C::DOUBLE:
+      return writeImage<ImageType>(image, path);
+    default:
+      return writeAs<float>(image, path);
+  }
 }
 
 // Voxels above a tenth of the image maximum.
 MaskType::Pointer thresholdMask(const ImageType::Pointer& image) {
-  float maximum = 0.0f;
+  double maximum = 0.0;
   for (itk::ImageRegionConstIterator<ImageType> it(image, image->GetLargestPossibleRegion()); !it.IsAtEnd(); ++it) {
     maximum = std::max(maximum, it.Get());
   }
-  const float threshold = 0.1f * maximum;
+  const double threshold = 0.1 * maximum;
   auto mask = MaskType::New();
   mask->CopyInformation(image);
   mask->SetRegions(image->GetLargestPossibleRegion());
@@ -96,7 +117,7 @@ MaskType::Pointer thresholdMask(const ImageType::Pointer& image) {
   itk::ImageRegionConstIterator<ImageType> in(image, image->GetLargestPossibleRegion());
   itk::ImageRegionIterator<MaskType> out(mask, mask->GetLargestPossibleRegion());
   for (; !in.IsAtEnd(); ++in, ++out) {
-    out.Set(maximum > 0.0f && in.Get() > threshold ? 1 : 0);
+    out.Set(maximum > 0.0 && in.Get() > threshold ? 1 : 0);
   }
   return mask;
 }
@@ -106,7 +127,7 @@ void applyMask(const ImageType::Pointer& image, const MaskType::Pointer& mask) {
   itk::ImageRegionConstIterator<MaskType> m(mask, mask->GetLargestPossibleRegion());
   for (; !it.IsAtEnd(); ++it, ++m) {
     if (m.Get() == 0) {
-      it.Set(0.0f);
+      it.Set(0.0);
     }
   }
 }
@@ -183,12 +204,12 @@ int main(int argc, char** argv) {
   itk::NiftiImageIOFactory::RegisterOneFactory();
   try {
     std::vector<ImageType::Pointer> images;
-    std::vector<bool> integral;
+    std::vector<itk::IOComponentEnum> components;
     for (const Modality& modality : modalities) {
       progress(std::string("Reading the ") + modality.label + " image '" + options[modality.option] + "'");
-      bool isIntegral = false;
-      images.push_back(readImage(options[modality.option], isIntegral));
-      integral.push_back(isIntegral);
+      itk::IOComponentEnum component = itk::IOComponentEnum::FLOAT;
+      images.push_back(readImage(options[modality.option], component));
+      components.push_back(component);
     }
 
     MaskType::Pointer mask;
@@ -211,7 +232,7 @@ int main(int argc, char** argv) {
         applyMask(images[i], sameGrid ? mask : thresholdMask(images[i]));
       }
       progress("Writing '" + outputFolder + modalities[i].output + "'");
-      writeBrainImage(images[i], integral[i], outputFolder + modalities[i].output);
+      writeBrainImage(images[i], components[i], outputFolder + modalities[i].output);
     }
   } catch (const itk::ExceptionObject& error) {
     std::cerr << kTag << "Processing failed: " << error.GetDescription() << std::endl;

@@ -5,6 +5,7 @@
 #include <itkImage.h>
 #include <itkImageFileReader.h>
 #include <itkImageFileWriter.h>
+#include <itkImageRegionConstIterator.h>
 #include <itkImageRegionIterator.h>
 #include <itkLabelVotingImageFilter.h>
 #include <itkMultiLabelSTAPLEImageFilter.h>
@@ -22,16 +23,27 @@ namespace {
 
 using LabelImage = itk::Image<unsigned char, 3>;
 
-// Labels are fused as their positions in the class list (contiguous, as STAPLE expects); `undecided`
-// is one past the last position and maps back to 0.
-void toPositions(LabelImage* image, const std::vector<int>& classes) {
+// Label maps are read in 32 bits, whatever their file's voxel type, so that a value such as 260 stays
+// 260 (no class) instead of wrapping to 4 (ET).
+using InputLabelImage = itk::Image<unsigned int, 3>;
+
+// Labels are fused as their positions in the class list (contiguous, as STAPLE expects); a value that is
+// no class counts as background, and `undecided` is one past the last position and maps back to 0.
+LabelImage::Pointer toPositions(const InputLabelImage* input, const std::vector<int>& classes) {
+  auto image = LabelImage::New();
+  image->CopyInformation(input);
+  image->SetRegions(input->GetBufferedRegion());
+  image->Allocate();
+  itk::ImageRegionConstIterator<InputLabelImage> in(input, input->GetBufferedRegion());
   itk::ImageRegionIterator<LabelImage> it(image, image->GetBufferedRegion());
-  for (; !it.IsAtEnd(); ++it) {
-    const auto found = std::find(classes.begin(), classes.end(), static_cast<int>(it.Get()));
-    const auto zero = std::find(classes.begin(), classes.end(), 0);
+  const auto zero = std::find(classes.begin(), classes.end(), 0);
+  for (; !it.IsAtEnd(); ++it, ++in) {
+    const auto found =
+        std::find_if(classes.begin(), classes.end(), [&](int c) { return static_cast<unsigned int>(c) == in.Get(); });
     const auto chosen = found != classes.end() ? found : zero;
     it.Set(static_cast<unsigned char>(chosen != classes.end() ? chosen - classes.begin() : classes.size()));
   }
+  return image;
 }
 
 void toLabels(LabelImage* image, const std::vector<int>& classes) {
@@ -71,15 +83,14 @@ int fuse(int argc, char** argv) {
       std::cerr << "fusion_run: cannot read '" << path << "'\n";
       return 1;
     }
-    auto reader = itk::ImageFileReader<LabelImage>::New();
+    auto reader = itk::ImageFileReader<InputLabelImage>::New();
     reader->SetFileName(path);
     reader->Update();
-    LabelImage::Pointer map = reader->GetOutput();
+    LabelImage::Pointer map = toPositions(reader->GetOutput(), classes);
     if (!maps.empty() && map->GetLargestPossibleRegion() != maps.front()->GetLargestPossibleRegion()) {
       std::cerr << "fusion_run: '" << path << "' does not have the grid of '" << paths.front() << "'\n";
       return 1;
     }
-    toPositions(map, classes);
     maps.push_back(map);
   }
   const auto undecided = static_cast<unsigned char>(classes.size());
