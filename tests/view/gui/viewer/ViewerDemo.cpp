@@ -6,12 +6,15 @@
 // Without --image the program shows a synthetic volume: a bright ball in a dim box, with a cube of mask
 // label 4 (blue) at the centre.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
 #include <QSurfaceFormat>
+#include <QThread>
 #include <QVTKOpenGLNativeWidget.h>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -128,8 +131,13 @@ int main(int argc, char** argv) {
     layout->addWidget(widgets[i]);
   }
   window.show();
-  for (int i = 0; i < 20; ++i)
+  // The views draw once the window is on the screen.
+  QElapsedTimer clock;
+  clock.start();
+  while ((!window.windowHandle() || !window.windowHandle()->isExposed()) && clock.elapsed() < 30000) {
     app.processEvents();
+    QThread::msleep(10);
+  }
 
   for (int i = 0; i < 3; ++i) {
     manager.SetRenderWindow(i, windows[i]);
