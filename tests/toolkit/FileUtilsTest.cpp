@@ -339,6 +339,7 @@ TEST(Listings, FilesWithExtension) {
 
 TEST(TemporaryFolder, FreshFolderEveryCall) {
   const std::string base = getEnvironmentVariableValue("HOME") + "/.norvidTemp//tmp_" + threadIdString();
+  removeAll(base);  // left by an earlier run of this program in the same HOME
   const std::string first = createTemporaryDirectory();
   const std::string second = createTemporaryDirectory();
   const std::string third = createTemporaryDirectory();

@@ -178,6 +178,7 @@ TEST(Startup, NoExistingImageEndsWithExitCode1AfterCreatingTheUserFolders) {
 
 TEST(Startup, OpenGLCheckWritesItsFlagOnceOnSuccess) {
   const std::string flag = home() + "/.Halvo/openglVersionCheck.txt";
+  testsupport::removeAll(flag);  // left by an earlier test of this program in the same HOME
   const auto first = runProgram("Quillon", {"-i", "/missing.nii.gz"});
   EXPECT_NE(first.out.find("Checking for compatible OpenGL - this will happen only once.\n"), std::string::npos);
   EXPECT_NE(first.out.find("Compatible OpenGL was found."), std::string::npos) << first.out << first.err;
@@ -189,6 +190,7 @@ TEST(Startup, OpenGLCheckWritesItsFlagOnceOnSuccess) {
 }
 
 TEST(Startup, AnOldOpenGLWarnsAndWritesNoFlag) {
+  testsupport::removeAll(home() + "/.Halvo/openglVersionCheck.txt");
   const auto result = runProgram("Quillon", {"-i", "/missing.nii.gz"}, {{"MESA_GL_VERSION_OVERRIDE", "3.1"}});
   EXPECT_NE(result.err.find("WARNING: Trying to run Quillon GUI using software rendering"), std::string::npos)
       << result.err;
