@@ -24,6 +24,7 @@
 #include "fImagesPanel.h"
 #include "fSegmentationPanel.h"
 #include "SlicerManager.h"
+#include "ViewDigitKeys.h"
 #include "fTrainingPanel.h"
 
 fMainWindow::fMainWindow() : QMainWindow(nullptr) {
@@ -46,8 +47,10 @@ fMainWindow::fMainWindow() : QMainWindow(nullptr) {
   m_sagittalView->setRenderWindow(m_sagittalRenderWindow);
   m_axialView->setRenderWindow(m_axialRenderWindow);
   m_coronalView->setRenderWindow(m_coronalRenderWindow);
-  for (auto* view : {m_sagittalView, m_axialView, m_coronalView})
+  for (auto* view : {m_sagittalView, m_axialView, m_coronalView}) {
     view->setAttribute(Qt::WA_MouseTracking);
+    view->installEventFilter(new ViewDigitKeys(view));
+  }
   m_sagittalFrameGrid->addWidget(m_sagittalView, 0, 0);
   m_axialFrameGrid->addWidget(m_axialView, 0, 0);
   m_coronalFrameGrid->addWidget(m_coronalView, 0, 0);
