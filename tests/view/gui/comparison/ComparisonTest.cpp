@@ -175,6 +175,30 @@ class ComparisonTest : public ::testing::Test {
     QApplication::sendEvent(target, &event);
   }
 
+  // Loads `count` images, switches comparison mode on and chooses the free-hand tool with `label`.
+  void compareWithFreeHand(int count, int label) {
+    load(count);
+    toggle()->click();
+    ASSERT_TRUE(window().m_comparisonMode);
+    settle();
+    fDrawingPanel* panel = window().m_drawingPanel;
+    window().toolTabs()->setCurrentIndex(1);
+    QTest::mouseClick(panel->m_freeHandButton, Qt::LeftButton);
+    ASSERT_EQ(window().m_drawingMode, DRAW_FREE_HAND);
+    panel->m_labelComboBox->setCurrentIndex(label - 1);
+    QApplication::processEvents();
+  }
+  // A left-button drag in comparison view `view` along row y of its slice, from voxel x0 to x1.
+  void dragAlongRow(int view, int y, int x0, int x1) {
+    Slicer* slicer = viewer(view);
+    const int k = slicer->GetSlice();
+    keepActive();
+    QTest::mousePress(widget(view), Qt::LeftButton, Qt::NoModifier, pointOfVoxel(slicer, x0, y, k));
+    moveHeld(view, pointOfVoxel(slicer, x1, y, k), Qt::LeftButton);
+    QTest::mouseRelease(widget(view), Qt::LeftButton, Qt::NoModifier, pointOfVoxel(slicer, x1, y, k));
+    QApplication::processEvents();
+  }
+
   QStringList m_boxes;
   testsupport::TempDir m_dir{"comparison"};
   std::unique_ptr<fMainWindow> m_window;
@@ -414,29 +438,15 @@ TEST_F(ComparisonTest, MaskOpacityChangesReachEveryComparisonView) {
 }
 
 TEST_F(ComparisonTest, StrokeInAComparisonViewReachesTheFirstImageAndIsUndoneLikeAnyOther) {
-  load(2);
-  toggle()->click();
-  ASSERT_TRUE(window().m_comparisonMode);
-  settle();
+  compareWithFreeHand(2, 3);
   fDrawingPanel* panel = window().m_drawingPanel;
-  window().toolTabs()->setCurrentIndex(1);
-  QTest::mouseClick(panel->m_freeHandButton, Qt::LeftButton);
-  ASSERT_EQ(window().m_drawingMode, DRAW_FREE_HAND);
-  panel->m_labelComboBox->setCurrentIndex(2);  // label 3
-  QApplication::processEvents();
-
   QSignalSpy first(image(0), &SlicerManager::UpdateActionInMain);
   QSignalSpy second(image(1), &SlicerManager::UpdateActionInMain);
   vtkImageData* mask = window().m_mask;
   auto at = [mask](int x, int y, int z) { return *static_cast<float*>(mask->GetScalarPointer(x, y, z)); };
   // Drawn in the second image's comparison view.
-  Slicer* view = viewer(1);
-  const int k = view->GetSlice();
-  keepActive();
-  QTest::mousePress(widget(1), Qt::LeftButton, Qt::NoModifier, pointOfVoxel(view, 6, 8, k));
-  moveHeld(1, pointOfVoxel(view, 9, 8, k), Qt::LeftButton);
-  QTest::mouseRelease(widget(1), Qt::LeftButton, Qt::NoModifier, pointOfVoxel(view, 9, 8, k));
-  QApplication::processEvents();
+  const int k = viewer(1)->GetSlice();
+  dragAlongRow(1, 8, 6, 9);
 
   for (int x = 6; x <= 9; ++x)
     EXPECT_EQ(at(x, 8, k), 3.0f) << "x " << x;
@@ -452,15 +462,8 @@ TEST_F(ComparisonTest, StrokeInAComparisonViewReachesTheFirstImageAndIsUndoneLik
 }
 
 TEST_F(ComparisonTest, EveryMaskChangeShowsAtOnceInEveryComparisonView) {
-  load(3);
-  toggle()->click();
-  ASSERT_TRUE(window().m_comparisonMode);
-  settle();
+  compareWithFreeHand(3, 1);  // label 1 is red
   fDrawingPanel* panel = window().m_drawingPanel;
-  window().toolTabs()->setCurrentIndex(1);
-  QTest::mouseClick(panel->m_freeHandButton, Qt::LeftButton);
-  panel->m_labelComboBox->setCurrentIndex(0);  // label 1, red
-  QApplication::processEvents();
   const int k = viewer(0)->GetSlice();
   // Red over the grey image: the label shows where red clearly exceeds green.
   auto labelShown = [&](int view) {
@@ -476,10 +479,7 @@ TEST_F(ComparisonTest, EveryMaskChangeShowsAtOnceInEveryComparisonView) {
   for (const Change& change :
        {Change{"Undo", panel->m_undoButton}, Change{"Clear Selected Label", panel->m_clearSelectedLabelButton},
         Change{"Clear All Labels", panel->m_clearAllLabelButton}}) {
-    keepActive();
-    QTest::mousePress(widget(1), Qt::LeftButton, Qt::NoModifier, pointOfVoxel(viewer(1), 3, 3, k));
-    moveHeld(1, pointOfVoxel(viewer(1), 8, 3, k), Qt::LeftButton);
-    QTest::mouseRelease(widget(1), Qt::LeftButton, Qt::NoModifier, pointOfVoxel(viewer(1), 8, 3, k));
+    dragAlongRow(1, 3, 3, 8);
     settle();
     for (int view = 0; view < 3; ++view)
       EXPECT_TRUE(labelShown(view)) << "before " << change.what << ", comparison view " << view;

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QVTKOpenGLNativeWidget.h>
 #include <set>
 #include <utility>
 #include <vector>
@@ -223,4 +224,27 @@ TEST(DrawingStroke, EachShapeOrFillIsOneUndoStepThatRestoresTheMaskExactly) {
     EXPECT_EQ(differing, 0u) << tool.name << ": voxels not back to their value before the drag";
   }
   EXPECT_TRUE(w.window.m_undoStack.empty());
+}
+
+TEST(DrawingStroke, AStrokeShowsInTheImagesOtherViewsWhenTheDragEnds) {
+  MaskWindow w;
+  w.load("t1.nii.gz", {24, 24, 9});
+  w.showActive();
+  Slicer* coronal = w.window.m_slicerManagers[0]->GetSlicer(1);
+  const int y = coronal->GetSlice();  // the coronal view shows this row of the axial slice
+  const int k = w.window.m_slicerManagers[0]->GetSlicer(0)->GetSlice();
+  chooseTool(w, w.window.m_drawingPanel->m_freeHandButton, 4, 0);  // label 4, blue
+  // Read a third of a voxel off the voxel's centre, clear of the cursor's cross through it.
+  auto blueInCoronal = [&]() {
+    const QImage frame = static_cast<QVTKOpenGLNativeWidget*>(w.viewWidget(1))->grabFramebuffer();
+    const QPoint centre = w.widgetPointOfVoxel(1, 5, y, k), next = w.widgetPointOfVoxel(1, 5, y, k + 1);
+    const QRgb pixel = frame.pixel(centre + (next - centre) / 3);
+    return qBlue(pixel) - qRed(pixel) > 40;
+  };
+  ASSERT_FALSE(blueInCoronal());
+  drag(w, 0, {{3, y}, {8, y}});
+  ASSERT_EQ(w.at(5, y, k), 4.0f);
+  EXPECT_TRUE(blueInCoronal());
+  QTest::mouseClick(w.window.m_drawingPanel->m_undoButton, Qt::LeftButton);
+  EXPECT_FALSE(blueInCoronal());
 }
