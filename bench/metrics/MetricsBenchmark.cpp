@@ -1,10 +1,20 @@
 // Region metrics and Hausdorff95 beside plastimatch on a generated 240x240x155 label map pair.
-// Prints medians and ratios; checks nothing. plastimatch (Debian package) is needed for the comparison
-// only; without it those lines say so.
+// Prints medians and ratios; checks nothing. plastimatch (Debian package) is used where it is installed.
+// Without it, one "plastimatch dice --hausdorff" run is stood in for by the least work such a run does on
+// the same two files, timed in this process (no program start, so it errs in plastimatch's favour): read
+// both label maps, take their non-zero voxels as masks, count the Dice overlap, compute the full-grid
+// distance map of each mask and read the Hausdorff distances (maximum, mean, 95th percentile) of both
+// directions from them.
+//
+// The goal of the training round's metric step: the whole computeRegionMetrics with its five Hausdorff
+// steps at most 1.0 times one plastimatch dice --hausdorff run over the same label maps.
 //
 //   quillon_metrics_bench [repetitions]   (default 5)
+#include <itkImageFileReader.h>
 #include <itkImageFileWriter.h>
+#include <itkSignedMaurerDistanceMapImageFilter.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -47,6 +57,35 @@ std::pair<double, double> medianSecondsInTurns(int repetitions, const std::funct
   for (int i = 0; i < repetitions; ++i) {
     a.push_back(seconds(first));
     b.push_back(seconds(second));
+  }
+  return {median(a), median(b)};
+}
+
+// Processor time of this process and of its waited-for children, user and system, in seconds.
+double processorSeconds() {
+  double total = 0.0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage usage{};
+    getrusage(who, &usage);
+    for (const timeval& t : {usage.ru_utime, usage.ru_stime})
+      total += static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+  }
+  return total;
+}
+
+// Median processor time of each piece of work, timed in turns. On a machine busy with other work the
+// wall-clock times above mostly measure waiting for a processor; this is the work itself (for threaded
+// work the sum over its threads).
+std::pair<double, double> medianProcessorSecondsInTurns(int repetitions, const std::function<void()>& first,
+                                                        const std::function<void()>& second) {
+  std::vector<double> a, b;
+  for (int i = 0; i < repetitions; ++i) {
+    double start = processorSeconds();
+    first();
+    a.push_back(processorSeconds() - start);
+    start = processorSeconds();
+    second();
+    b.push_back(processorSeconds() - start);
   }
   return {median(a), median(b)};
 }
@@ -99,6 +138,71 @@ void write(const ImageTypeUInt3D::Pointer& image, const std::string& path) {
   writer->SetFileName(path);
   writer->SetUseCompression(true);
   writer->Update();
+}
+
+// The stand-in for one plastimatch dice --hausdorff run described at the top; returns the 95th-percentile
+// distance so that the work cannot be optimised away.
+double referenceDiceHausdorff(const std::string& truthFile, const std::string& predictionFile) {
+  using MaskImage = itk::Image<unsigned char, 3>;
+  using DistanceImage = itk::Image<float, 3>;
+  MaskImage::Pointer masks[2];
+  const std::string files[2] = {truthFile, predictionFile};
+  for (int m = 0; m < 2; ++m) {
+    auto reader = itk::ImageFileReader<ImageTypeUInt3D>::New();
+    reader->SetFileName(files[m]);
+    reader->Update();
+    const ImageTypeUInt3D* labels = reader->GetOutput();
+    masks[m] = MaskImage::New();
+    masks[m]->CopyInformation(labels);
+    masks[m]->SetRegions(labels->GetLargestPossibleRegion());
+    masks[m]->Allocate();
+    const unsigned int* in = labels->GetBufferPointer();
+    unsigned char* out = masks[m]->GetBufferPointer();
+    for (std::size_t i = 0, n = labels->GetBufferedRegion().GetNumberOfPixels(); i < n; ++i)
+      out[i] = in[i] != 0;
+  }
+  const std::size_t n = masks[0]->GetBufferedRegion().GetNumberOfPixels();
+  std::size_t both = 0, sizes[2] = {0, 0};
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char a = masks[0]->GetBufferPointer()[i], b = masks[1]->GetBufferPointer()[i];
+    both += a & b;
+    sizes[0] += a;
+    sizes[1] += b;
+  }
+  const double dice = 2.0 * static_cast<double>(both) / static_cast<double>(sizes[0] + sizes[1]);
+  DistanceImage::Pointer maps[2];
+  for (int m = 0; m < 2; ++m) {
+    auto filter = itk::SignedMaurerDistanceMapImageFilter<MaskImage, DistanceImage>::New();
+    filter->SetInput(masks[m]);
+    filter->SetUseImageSpacing(true);
+    filter->SetSquaredDistance(false);
+    filter->SetInsideIsPositive(false);
+    filter->Update();
+    maps[m] = filter->GetOutput();
+  }
+  double result = dice;
+  for (int m = 0; m < 2; ++m) {
+    // Distances of this mask's voxels to the other mask.
+    const unsigned char* mask = masks[m]->GetBufferPointer();
+    const float* distance = maps[1 - m]->GetBufferPointer();
+    std::vector<float> distances;
+    distances.reserve(sizes[m]);
+    double sum = 0.0, maximum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!mask[i])
+        continue;
+      const float d = std::max(0.0f, distance[i]);
+      distances.push_back(d);
+      sum += d;
+      maximum = std::max(maximum, static_cast<double>(d));
+    }
+    if (distances.empty())
+      continue;
+    auto nth = distances.begin() + static_cast<std::ptrdiff_t>((distances.size() * 95) / 100);
+    std::nth_element(distances.begin(), nth == distances.end() ? nth - 1 : nth, distances.end());
+    result += sum / static_cast<double>(distances.size()) + maximum + *nth;
+  }
+  return result;
 }
 
 // Runs the command with its output discarded; true when it ended with status 0.
@@ -160,12 +264,21 @@ int main(int argc, char** argv) {
   if (hausdorff.empty())
     std::printf("  Hausdorff95 not found beside this program: no Hausdorff lines\n");
   if (!havePlastimatch) {
-    std::printf("  plastimatch not installed: no comparison\n");
+    std::printf("  plastimatch not installed: its dice --hausdorff run is stood in for (see the top of the source)\n");
     printLine("computeRegionMetrics, no Hausdorff step (images in memory)", medianSeconds(repetitions, metricsOnly));
     printLine("the same with reading both files", medianSeconds(repetitions, readAndMetrics));
     if (!hausdorff.empty()) {
+      const auto reference = [&] { referenceDiceHausdorff(truthFile, predictionFile); };
       printLine("Hausdorff95 on the WT mask files", medianSeconds(repetitions, hausdorffProgram));
-      printLine("computeRegionMetrics with its Hausdorff steps", medianSeconds(repetitions, full));
+      const auto [oursFull, theirsFull] = medianSecondsInTurns(repetitions, full, reference);
+      printLine("computeRegionMetrics with its Hausdorff steps", oursFull);
+      printLine("stand-in for plastimatch dice --hausdorff on the label maps", theirsFull);
+      const auto [oursCpu, theirsCpu] = medianProcessorSecondsInTurns(repetitions, full, reference);
+      printLine("  processor time of computeRegionMetrics with its children", oursCpu);
+      printLine("  processor time of the stand-in (all its threads)", theirsCpu);
+      std::printf("Ratio (ours / stand-in, timed in turns)\n");
+      printRatio("whole computeRegionMetrics / plastimatch dice --hausdorff", oursFull, theirsFull, 1.0);
+      std::printf("  %-58s %8.3f   (reported only)\n", "  the same in processor time", oursCpu / theirsCpu);
     }
   } else {
     const auto [ours, theirs] = medianSecondsInTurns(repetitions, metricsOnly, dice);
@@ -174,12 +287,16 @@ int main(int argc, char** argv) {
     printLine("the same with reading both files", oursRead);
     printLine("plastimatch dice on the label-map files", theirs);
     double oursH = 0, theirsH = 0, oursFull = 0, theirsFull = 0;
+    const auto diceHausdorffLabels = [&] {
+      runQuietly("plastimatch dice --hausdorff " + shellQuote(truthFile) + " " + shellQuote(predictionFile));
+    };
     if (!hausdorff.empty()) {
       std::tie(oursH, theirsH) = medianSecondsInTurns(repetitions, hausdorffProgram, diceHausdorff);
-      std::tie(oursFull, theirsFull) = medianSecondsInTurns(repetitions, full, dice);
+      std::tie(oursFull, theirsFull) = medianSecondsInTurns(repetitions, full, diceHausdorffLabels);
       printLine("Hausdorff95 on the WT mask files", oursH);
       printLine("plastimatch dice --hausdorff on the WT mask files", theirsH);
       printLine("computeRegionMetrics with its Hausdorff steps", oursFull);
+      printLine("plastimatch dice --hausdorff on the label-map files", theirsFull);
     }
     std::printf("Ratios (ours / plastimatch, each pair timed in turns)\n");
     printRatio("computeRegionMetrics without Hausdorff / plastimatch dice", ours, theirs, 0.5);
@@ -187,8 +304,7 @@ int main(int argc, char** argv) {
                 "  with reading both files / plastimatch dice", oursRead / theirsRead);
     if (!hausdorff.empty()) {
       printRatio("Hausdorff95 / plastimatch dice --hausdorff", oursH, theirsH, 0.5);
-      std::printf("  %-58s %8.3f   (reported only)\n", "whole computeRegionMetrics / plastimatch dice",
-                  oursFull / theirsFull);
+      printRatio("whole computeRegionMetrics / plastimatch dice --hausdorff", oursFull, theirsFull, 1.0);
     }
   }
   std::printf("load average at the end: %s", readLoad().c_str());

@@ -31,6 +31,9 @@ Surface surfaceOf(const MaskImage* mask) {
   for (std::int64_t z = 0; z < nz; ++z) {
     for (std::int64_t y = 0; y < ny; ++y) {
       const unsigned int* row = data + z * sz + y * sy;
+      // Most rows of a tumour mask are empty: one vectorisable test skips them.
+      if (std::all_of(row, row + nx, [](unsigned int v) { return v == 0; }))
+        continue;
       for (std::int64_t x = 0; x < nx; ++x) {
         if (row[x] == 0)
           continue;
@@ -92,6 +95,11 @@ std::vector<double> directedDistances(const Voxels& from, const Voxels& to, cons
   map->SetSquaredDistance(false);
   map->SetInsideIsPositive(false);
   map->SetBackgroundValue(0);
+  // A tumour-sized box takes one thread a few milliseconds, where handing it to the thread pool costs
+  // more than it saves on a busy machine; boxes near the image's size keep ITK's threads. The map is
+  // exact either way.
+  if (boxSize[0] * boxSize[1] * boxSize[2] < (1u << 21))
+    map->SetNumberOfWorkUnits(1);
   map->Update();
   const double* distanceData = map->GetOutput()->GetBufferPointer();
 

@@ -1,9 +1,10 @@
-// Hausdorff95 -gt <truth mask> -m <predicted mask>
+// Hausdorff95 -gt <truth mask> -m <predicted mask>      (NIfTI files, .nii or .nii.gz)
 // Prints the symmetric 95th-percentile Hausdorff distance in millimetres and a line end ("nan" when either
 // mask is empty) and exits 0; exits 1 with a message on standard error when a file is missing or
 // unreadable or damaged (a file cut short or with corrupted data never gives a distance), or the two masks
 // do not share one voxel grid.
 #include <itkImageFileReader.h>
+#include <itkNiftiImageIOFactory.h>
 
 #include <unistd.h>
 
@@ -69,6 +70,8 @@ std::string numberText(double value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The one format it reads; registering all of ITK's would double the start-up time.
+  itk::NiftiImageIOFactory::RegisterOneFactory();
   std::string truthPath, maskPath;
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];

@@ -131,24 +131,34 @@ void binaryAgreement(const RegionCounts& c, std::uint64_t voxels, MetricValues& 
   metrics["Specificity"] = static_cast<double>(tn / (tn + fp));
 }
 
-// A 0/1 mask of the voxels whose label lies in the region.
-Mask::Pointer regionMask(const ImageTypeUInt3D::Pointer& labelMap, unsigned regionBit) {
-  auto mask = createImageLike(labelMap);
-  const unsigned int* in = labelMap->GetBufferPointer();
-  unsigned int* out = mask->GetBufferPointer();
-  const std::size_t n = labelMap->GetBufferedRegion().GetNumberOfPixels();
-  for (std::size_t i = 0; i < n; ++i)
-    out[i] = (regionsOf(in[i]) & regionBit) ? 1 : 0;
-  return mask;
+// Fills a mask buffer (the label map's grid) with 1 where the voxel's label lies in the region, 0 elsewhere.
+// The two masks are reused from region to region: a fresh 36 MB image per mask and region cost more in
+// page faults than filling it.
+void fillRegionMask(const unsigned int* labels, std::size_t voxels, unsigned regionBit, unsigned int* mask) {
+  for (std::size_t i = 0; i < voxels; ++i)
+    mask[i] = (regionsOf(labels[i]) & regionBit) ? 1 : 0;
+}
+
+// Both masks of a region, side by side (plain loops over buffers: no ITK call runs off the main thread).
+void fillRegionMasks(const ImageTypeUInt3D* truth, const ImageTypeUInt3D* prediction, unsigned regionBit,
+                     Mask* truthMask, Mask* predictionMask) {
+  const std::size_t voxels = truth->GetBufferedRegion().GetNumberOfPixels();
+  std::thread truthFill(
+      [&] { fillRegionMask(truth->GetBufferPointer(), voxels, regionBit, truthMask->GetBufferPointer()); });
+  fillRegionMask(prediction->GetBufferPointer(), voxels, regionBit, predictionMask->GetBufferPointer());
+  truthFill.join();
+  truthMask->Modified();
+  predictionMask->Modified();
 }
 
 void writeMask(const Mask::Pointer& mask, const std::string& path) {
   auto writer = itk::ImageFileWriter<Mask>::New();
   writer->SetInput(mask);
   writer->SetFileName(path);
-  writer->SetImageIO(itk::NiftiImageIO::New());  // no factory lookup: the two masks are written side by side
-  writer->SetUseCompression(true);
-  writer->SetCompressionLevel(1);  // thrown away right after the run: speed over size
+  writer->SetImageIO(itk::NiftiImageIO::New());  // no factory lookup
+  // Thrown away right after the run: no compression at all, the fastest to write and to read back (most of
+  // a step's time was deflating and inflating 36 MB per mask).
+  writer->SetUseCompression(false);
   try {
     writer->Update();
   } catch (const itk::ExceptionObject& error) {
@@ -161,11 +171,12 @@ void writeMask(const Mask::Pointer& mask, const std::string& path) {
 double runHausdorff(const std::string& program, const Mask::Pointer& truthMask, const Mask::Pointer& predictionMask,
                     const std::string& region) {
   const std::string folder = norvid::createTemporaryDirectory();
-  const std::string truthFile = folder + "mask_1.nii.gz";
-  const std::string predictionFile = folder + "mask_2.nii.gz";
-  std::thread truthWriter([&] { writeMask(truthMask, truthFile); });
+  const std::string truthFile = folder + "mask_1.nii";
+  const std::string predictionFile = folder + "mask_2.nii";
+  // One after the other: uncompressed writes take milliseconds, and two writers started at once could
+  // make ITK's unlocked first-use set-up on two threads.
+  writeMask(truthMask, truthFile);
   writeMask(predictionMask, predictionFile);
-  truthWriter.join();
 
   const std::string command = norvid::shellQuote(program) + " -gt " + norvid::shellQuote(truthFile) + " -m " +
                               norvid::shellQuote(predictionFile);
@@ -306,6 +317,7 @@ RegionMetrics computeRegionMetrics(const ImageTypeUInt3D::Pointer& truth, const 
                                     static_cast<double>(size[2]) * size[2]);
 
   RegionMetrics result;
+  Mask::Pointer truthMask, predictionMask;  // made at the first Hausdorff step
   for (std::size_t r = 0; r < counts.size(); ++r) {
     const char* region = kRegionNames[r];
     const RegionCounts& c = counts[r];
@@ -329,9 +341,14 @@ RegionMetrics computeRegionMetrics(const ImageTypeUInt3D::Pointer& truth, const 
       continue;
     }
     double distance = notANumber();
-    if (!truthEmpty && !predictionEmpty)
-      distance =
-          runHausdorff(program, regionMask(truth, kRegionBits[r]), regionMask(prediction, kRegionBits[r]), region);
+    if (!truthEmpty && !predictionEmpty) {
+      if (!truthMask) {
+        truthMask = createImageLike(truth);
+        predictionMask = createImageLike(prediction);
+      }
+      fillRegionMasks(truth, prediction, kRegionBits[r], truthMask, predictionMask);
+      distance = runHausdorff(program, truthMask, predictionMask, region);
+    }
     if (!std::isfinite(distance))
       distance = truthEmpty && predictionEmpty ? 0.0 : diagonal;
     metrics["Hausdorff95"] = distance;
