@@ -159,8 +159,7 @@ int main(int argc, char** argv) {
     }
     window.UndoFunctionality();
     fillMedian = drag(panel->m_fillButton, std::min(moves, 60));
-    window.UndoFunctionality();
-    window.UndoFunctionality();
+    window.UndoFunctionality();  // a fill drag is one undo step
 
     // The drawing routine alone: paint, mark modified, render the axial view.
     auto direct = [&](int mode, int count) {
