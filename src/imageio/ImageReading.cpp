@@ -22,12 +22,14 @@ template <class TImage>
 using ReaderPointer = typename itk::ImageFileReader<TImage>::Pointer;
 
 // Creates the reader and reads the file into it when that is possible. False (reader never updated, or its
-// update failed) after the reason on standard error. Exceptions of the header inspection pass through.
+// update failed) after the reason on standard error and in `reason`. Exceptions of the header inspection
+// pass through.
 template <class TImage>
-bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader) {
+bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader, std::string& reason) {
   reader = itk::ImageFileReader<TImage>::New();
   if (IsDicomFile(fileName) || norvid::directoryExists(fileName)) {
     std::cerr << "Trying to read DICOM file. Please use ReadImage<>.\n";
+    reason = "it is DICOM, not an image file";
     return false;
   }
   const unsigned int expected = TImage::ImageDimension;
@@ -36,6 +38,7 @@ bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader) {
   if (inFile != expected) {
     std::cerr << "Image Dimension mismatch. Return image is expected to be '" << expected
               << "'D and doesn't match the image dimension read from the input file, which is '" << inFile << "'.\n";
+    reason = "it has " + std::to_string(inFile) + " dimensions instead of " + std::to_string(expected);
     return false;
   }
   // A NIfTI file cut short would come back padded with zeros: check it alongside the read, which costs no
@@ -50,40 +53,68 @@ bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader) {
     reader->Update();
   } catch (const itk::ExceptionObject& e) {
     std::cerr << "Exception caught while reading the image '" << fileName << "': " << e.what() << "\n";
+    reason = ReadErrorReason(e);
     return false;
   }
   const std::string problem = dataProblem.valid() ? dataProblem.get() : std::string();
   if (!problem.empty()) {
     std::cerr << "Exception caught while reading the image '" << fileName << "': " << problem << "\n";
+    reason = problem;
     return false;
   }
   return true;
 }
 
-void reportException(const std::string& fileName, const std::exception& e) {
+void reportException(const std::string& fileName, const std::exception& e, std::string& reason) {
   std::cerr << "Exception caught while reading the image '" << fileName << "': " << e.what() << "\n";
+  reason = ReadErrorReason(e);
+}
+
+// Where a caller asked for the reason of a failed read, it gets it.
+void tell(std::string* whyNot, const std::string& reason) {
+  if (whyNot) {
+    *whyNot = reason;
+  }
 }
 
 }  // namespace
+
+std::string ReadErrorReason(const std::exception& error) {
+  const auto* itkError = dynamic_cast<const itk::ExceptionObject*>(&error);
+  std::string text = itkError ? std::string(itkError->GetDescription()) : std::string(error.what());
+  const std::string prefix = "itk::ERROR: ";
+  if (text.compare(0, prefix.size(), prefix) == 0) {
+    text.erase(0, prefix.size());
+  }
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+    text.pop_back();
+  }
+  return text;
+}
 
 template <class TImage>
 typename itk::ImageFileReader<TImage>::Pointer GetImageReader(const std::string& fileName, const std::string&,
                                                               const std::string&) {
   ReaderPointer<TImage> reader;
-  readImageFile<TImage>(fileName, reader);
+  std::string reason;
+  readImageFile<TImage>(fileName, reader, reason);
   return reader;
 }
 
 template <class TImage>
-typename TImage::Pointer ReadImage(const std::string& fileName, const std::string&, const std::string&) {
+typename TImage::Pointer ReadImage(const std::string& fileName, const std::string&, const std::string&,
+                                   std::string* whyNot) {
   if (!norvid::pathExists(fileName)) {
     std::cerr << "The file name '" << fileName << "' was't found.\n";
+    tell(whyNot, "the file was not found");
     return nullptr;
   }
+  std::string reason;
   try {
     if (!norvid::directoryExists(fileName) && !IsDicomFile(fileName)) {
       ReaderPointer<TImage> reader;
-      if (!readImageFile<TImage>(fileName, reader)) {
+      if (!readImageFile<TImage>(fileName, reader, reason)) {
+        tell(whyNot, reason);
         return nullptr;
       }
       return reader->GetOutput();
@@ -92,20 +123,23 @@ typename TImage::Pointer ReadImage(const std::string& fileName, const std::strin
     DicomReadRecord<TImage> record;
     record.folderPath = norvid::fileExists(fileName) ? norvid::getFilenamePath(fileName, false) : fileName;
     if (!ReadDicomImage<TImage>(record)) {
+      tell(whyNot, "no DICOM series of a supported pixel type could be read from '" + record.folderPath + "'");
       return nullptr;
     }
     return record.outputImage;
   } catch (const std::exception& e) {
-    reportException(fileName, e);
+    reportException(fileName, e, reason);
+    tell(whyNot, reason);
     return nullptr;
   }
 }
 
 template <class TImage>
 typename TImage::Pointer ReadImageWithOrientFix(const std::string& fileName, const std::string&) {
+  std::string reason;
   try {
     ReaderPointer<TImage> reader;
-    if (!readImageFile<TImage>(fileName, reader)) {
+    if (!readImageFile<TImage>(fileName, reader, reason)) {
       return nullptr;
     }
     auto orienter = itk::OrientImageFilter<TImage, TImage>::New();
@@ -115,7 +149,7 @@ typename TImage::Pointer ReadImageWithOrientFix(const std::string& fileName, con
     orienter->Update();
     return orienter->GetOutput();
   } catch (const std::exception& e) {
-    reportException(fileName, e);
+    reportException(fileName, e, reason);
     return nullptr;
   }
 }
@@ -130,10 +164,10 @@ template itk::ImageFileReader<ImageTypeUInt3D>::Pointer GetImageReader<ImageType
                                                                                         const std::string&,
                                                                                         const std::string&);
 template ImageTypeFloat3D::Pointer ReadImage<ImageTypeFloat3D>(const std::string&, const std::string&,
-                                                               const std::string&);
+                                                               const std::string&, std::string*);
 template ImageTypeFloat4D::Pointer ReadImage<ImageTypeFloat4D>(const std::string&, const std::string&,
-                                                               const std::string&);
-template ImageTypeUInt3D::Pointer ReadImage<ImageTypeUInt3D>(const std::string&, const std::string&,
-                                                             const std::string&);
+                                                               const std::string&, std::string*);
+template ImageTypeUInt3D::Pointer ReadImage<ImageTypeUInt3D>(const std::string&, const std::string&, const std::string&,
+                                                             std::string*);
 template ImageTypeFloat3D::Pointer ReadImageWithOrientFix<ImageTypeFloat3D>(const std::string&, const std::string&);
 template ImageTypeUInt3D::Pointer ReadImageWithOrientFix<ImageTypeUInt3D>(const std::string&, const std::string&);

@@ -8,14 +8,17 @@
 // `supportedExtensions` and `delimiter` are accepted for callers that name the extensions they offer; the
 // registered image formats decide what can be read.
 
+#include <exception>
 #include <string>
 
 #include "ImageTypes.h"
 
 // A file with the geometry stored in it, or the DICOM series of a folder (or of a DICOM file's folder).
+// A caller that shows the reason of a failure itself passes `whyNot`, which then holds it (e.g. "the file
+// ends inside its compressed data").
 template <class TImage>
 typename TImage::Pointer ReadImage(const std::string& fileName, const std::string& supportedExtensions = "",
-                                   const std::string& delimiter = ",");
+                                   const std::string& delimiter = ",", std::string* whyNot = nullptr);
 
 // A non-DICOM file re-oriented to RAI using the file's own direction (axes permuted and flipped, origin and
 // direction moved so that the image keeps its place in physical space).
@@ -23,12 +26,16 @@ template <class TImage>
 typename TImage::Pointer ReadImageWithOrientFix(const std::string& fileName,
                                                 const std::string& supportedExtensions = "");
 
+// The reason in an exception of a read, for a sentence that names the file: an ITK exception's description
+// without its "itk::ERROR: " prefix and its line end, or what() of any other exception.
+std::string ReadErrorReason(const std::exception& error);
+
 extern template ImageTypeFloat3D::Pointer ReadImage<ImageTypeFloat3D>(const std::string&, const std::string&,
-                                                                      const std::string&);
+                                                                      const std::string&, std::string*);
 extern template ImageTypeFloat4D::Pointer ReadImage<ImageTypeFloat4D>(const std::string&, const std::string&,
-                                                                      const std::string&);
+                                                                      const std::string&, std::string*);
 extern template ImageTypeUInt3D::Pointer ReadImage<ImageTypeUInt3D>(const std::string&, const std::string&,
-                                                                    const std::string&);
+                                                                    const std::string&, std::string*);
 extern template ImageTypeFloat3D::Pointer ReadImageWithOrientFix<ImageTypeFloat3D>(const std::string&,
                                                                                    const std::string&);
 extern template ImageTypeUInt3D::Pointer ReadImageWithOrientFix<ImageTypeUInt3D>(const std::string&,

@@ -14,6 +14,7 @@ Run with Debian's python3 (python3-nibabel, python3-pydicom). One command per ca
   twod OUT                        a 2-D float NIfTI (7 x 5) with an identity affine; voxel (x, y) = x + 10*y
   values SRC OUT                  the values nibabel reads from SRC (scaling applied) as a float32 NIfTI
   endian SRC OUT ORDER VERSION    SRC written as NIfTI-VERSION (1 or 2) in byte order ORDER ("<" or ">")
+  volume SRC OUT T                volume T of a 4-D file as a 3-D file with the same affine
 """
 import gzip
 import io
@@ -144,6 +145,11 @@ def endian(src, out, order, version):
     nib.save(kind(np.asanyarray(img.dataobj), img.affine, header), out)
 
 
+def volume(src, out, t):
+    img = nib.load(src)
+    nib.save(nib.Nifti1Image(np.asanyarray(img.dataobj)[..., int(t)], img.affine), out)
+
+
 def main(argv):
     command = argv[1]
     if command == "scaled":
@@ -160,6 +166,8 @@ def main(argv):
         twod(argv[2])
     elif command == "values":
         values(argv[2], argv[3])
+    elif command == "volume":
+        volume(argv[2], argv[3], argv[4])
     elif command == "endian":
         endian(argv[2], argv[3], argv[4], argv[5])
     else:

@@ -24,6 +24,12 @@ class ImageSourceFrame : public QObject {
   double origin[3] = {0, 0, 0};
   // itk::SpatialOrientation code of the file's direction (the coordinate orientation it was read in).
   int orientationCode = 0;
+  // The grid the image is shown on (re-oriented to RAI, before its direction was reset to the identity):
+  // what a further image or a mask must match. A size of 0 means it was not recorded.
+  unsigned long shownSize[3] = {0, 0, 0};
+  double shownSpacing[3] = {1, 1, 1};
+  double shownOrigin[3] = {0, 0, 0};
+  double shownDirection[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
  private:
   explicit ImageSourceFrame(QObject* owner);

@@ -8,6 +8,7 @@
 #include <itkSpatialOrientation.h>
 #include <itkSpatialOrientationAdapter.h>
 
+#include "DisplayGrid.h"
 #include "ImageEditing.h"
 #include "ImageSourceFrame.h"
 
@@ -46,6 +47,18 @@ ImageTypeFloat3D::Pointer extractVolume(ImageTypeFloat4D* series, unsigned int t
 
 int orientationCode(const ImageTypeFloat3D::DirectionType& direction) {
   return static_cast<int>(itk::SpatialOrientationAdapter().FromDirectionCosines(direction));
+}
+
+void recordShownGrid(ImageSourceFrame& frame, const ImageTypeFloat3D* grid) {
+  if (!grid)
+    return;
+  for (unsigned int i = 0; i < 3; ++i) {
+    frame.shownSize[i] = grid->GetLargestPossibleRegion().GetSize()[i];
+    frame.shownSpacing[i] = grid->GetSpacing()[i];
+    frame.shownOrigin[i] = grid->GetOrigin()[i];
+    for (unsigned int j = 0; j < 3; ++j)
+      frame.shownDirection[i][j] = grid->GetDirection()[i][j];
+  }
 }
 
 }  // namespace
@@ -105,6 +118,7 @@ void recordSourceFrame(ImageSourceFrame& frame, const ImageTypeFloat3D* image) {
     frame.origin[i] = image->GetOrigin()[i];
   }
   frame.orientationCode = orientationCode(direction);
+  recordShownGrid(frame, DisplayGridOf(image));
 }
 
 void recordSourceFrame(ImageSourceFrame& frame, const ImageTypeFloat4D* series) {
@@ -120,4 +134,28 @@ void recordSourceFrame(ImageSourceFrame& frame, const ImageTypeFloat4D* series) 
     frame.origin[i] = series->GetOrigin()[i];
   }
   frame.orientationCode = orientationCode(spatial);
+  recordShownGrid(frame, DisplayGridOf(series));
+}
+
+ImageTypeFloat3D::Pointer shownGridOf(const ImageSourceFrame* recorded, const ImageTypeFloat3D* shownImage) {
+  if (!recorded || recorded->shownSize[0] == 0)
+    return DisplayGridOf(shownImage);
+  const ImageSourceFrame& frame = *recorded;
+  ImageTypeFloat3D::SizeType size;
+  ImageTypeFloat3D::SpacingType spacing;
+  ImageTypeFloat3D::PointType origin;
+  ImageTypeFloat3D::DirectionType direction;
+  for (unsigned int i = 0; i < 3; ++i) {
+    size[i] = frame.shownSize[i];
+    spacing[i] = frame.shownSpacing[i];
+    origin[i] = frame.shownOrigin[i];
+    for (unsigned int j = 0; j < 3; ++j)
+      direction[i][j] = frame.shownDirection[i][j];
+  }
+  auto grid = ImageTypeFloat3D::New();
+  grid->SetRegions(ImageTypeFloat3D::RegionType(size));
+  grid->SetSpacing(spacing);
+  grid->SetOrigin(origin);
+  grid->SetDirection(direction);
+  return grid;
 }

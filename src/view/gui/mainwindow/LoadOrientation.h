@@ -12,6 +12,10 @@ ImageTypeFloat3D::Pointer orientForDisplay(ImageTypeFloat3D::Pointer image);
 // the identity spatial direction and keeps the time axis.
 ImageTypeFloat4D::Pointer orientSeriesForDisplay(ImageTypeFloat4D::Pointer series);
 
-// Records the spatial direction, origin and orientation code of an image as read from its file.
+// Records the spatial direction, origin and orientation code of an image as read from its file, and the
+// grid it is shown on.
 void recordSourceFrame(ImageSourceFrame& frame, const ImageTypeFloat3D* image);
 void recordSourceFrame(ImageSourceFrame& frame, const ImageTypeFloat4D* series);
+
+// The display grid (see DisplayGrid.h) recorded in the frame, or else the grid of the image as shown.
+ImageTypeFloat3D::Pointer shownGridOf(const ImageSourceFrame* frame, const ImageTypeFloat3D* shownImage);

@@ -30,12 +30,12 @@
 
 #include "DialogHelpers.h"
 #include "DicomReading.h"
+#include "DisplayGrid.h"
 #include "FileNameHelpers.h"
 #include "FileUtils.h"
 #include "ImageInfo.h"
 #include "ImageModality.h"
 #include "ImageReading.h"
-#include "ImageSanityCheck.h"
 #include "ImageSourceFrame.h"
 #include "LoadOrientation.h"
 #include "PathUtils.h"
@@ -94,33 +94,45 @@ std::string absoluteOf(const std::string& path) {
   return QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
 }
 
-bool pathExists(const std::string& path) {
-  return norvid::fileExists(path) || norvid::directoryExists(path);
+// The grid every further image must be shown on: that of the first loaded image.
+ImageTypeFloat3D::Pointer referenceGrid(const std::vector<SlicerManager*>& managers) {
+  if (managers.empty())
+    return nullptr;
+  return shownGridOf(ImageSourceFrame::of(managers[0]), managers[0]->GetITKImage());
 }
 
-// Header comparison that never throws: an unreadable header or a missing path fails the check.
-bool sameGrid(const std::string& file1, const std::string& file2, bool forceThreeDimensions) {
-  if (!pathExists(file1) || !pathExists(file2))
-    return false;
-  try {
-    return ImageSanityCheck(file1, file2, forceThreeDimensions);
-  } catch (const std::exception&) {
-    return false;
-  }
-}
+const char* const kInconsistentImage =
+    "The physical dimensions of the previously loaded image and current image are inconsistent; cannot load";
 
-// Where the first loaded image came from: its file or the DICOM series' folder.
-std::string sourcePathOf(SlicerManager* manager) {
-  if (const ImageSourceFrame* frame = ImageSourceFrame::of(manager))
-    return frame->fullPath;
-  return manager->GetFileName();
-}
+// Lists the failures of the loads made while it lives instead of showing each in its own box.
+class FailureList {
+ public:
+  explicit FailureList(std::string*& target) : m_target(target), m_previous(target) { m_target = &m_text; }
+  ~FailureList() { m_target = m_previous; }
+  FailureList(const FailureList&) = delete;
+  FailureList& operator=(const FailureList&) = delete;
+  const std::string& text() const { return m_text; }
+  void add(const std::string& path, const std::string& reason) { m_text += path + ": " + reason + "\n"; }
+
+ private:
+  std::string*& m_target;
+  std::string* m_previous;
+  std::string m_text;
+};
 
 // Files of one openImages call are read on worker threads while the GUI thread loads them one after the
 // other; a load takes its file's image from here instead of reading it again. Only the reading runs there:
 // the checks, the managers and every widget stay on the GUI thread.
 using PrefetchKey = std::pair<const void*, std::string>;
-std::map<PrefetchKey, std::shared_future<ImageTypeFloat3D::Pointer>> prefetchedImages;
+// The image, or null and why it could not be read.
+using ReadResult = std::pair<ImageTypeFloat3D::Pointer, std::string>;
+std::map<PrefetchKey, std::shared_future<ReadResult>> prefetchedImages;
+
+ReadResult readNow(const std::string& path) {
+  ReadResult result;
+  result.first = ReadImage<ImageTypeFloat3D>(path, kReadExtensions, ",", &result.second);
+  return result;
+}
 
 void prefetchImage(const void* window, const std::string& path) {
   if (!norvid::fileExists(path) || IsDicomFile(path))
@@ -134,22 +146,20 @@ void prefetchImage(const void* window, const std::string& path) {
   } catch (const std::exception&) {
     return;  // the load itself reports it
   }
-  prefetchedImages[{window, path}] = std::async(std::launch::async, [path]() {
-                                       return ReadImage<ImageTypeFloat3D>(path, kReadExtensions, ",");
-                                     }).share();
+  prefetchedImages[{window, path}] = std::async(std::launch::async, readNow, path).share();
 }
 
 // The prefetched image of the file, or a fresh read.
-ImageTypeFloat3D::Pointer readVolume(const void* window, const std::string& path) {
+ReadResult readVolume(const void* window, const std::string& path) {
   auto found = prefetchedImages.find({window, path});
   if (found == prefetchedImages.end())
-    return ReadImage<ImageTypeFloat3D>(path, kReadExtensions, ",");
-  std::shared_future<ImageTypeFloat3D::Pointer> pending = found->second;
+    return readNow(path);
+  std::shared_future<ReadResult> pending = found->second;
   prefetchedImages.erase(found);
   try {
     return pending.get();
-  } catch (const std::exception&) {
-    return nullptr;
+  } catch (const std::exception& error) {
+    return {nullptr, error.what()};
   }
 }
 
@@ -214,71 +224,89 @@ void fMainWindow::openImages(QStringList files, bool callingFromCmd) {
       prefetchImage(this, path);
   }
 
-  // A DICOM series is loaded once per call however many of its files were chosen.
-  std::set<std::string> dicomFolders;
-  size_t start = 0;
-  if (m_slicerManagers.empty()) {
-    const std::string& first = paths[0];
-    updateProgress(1, "Opening " + first, fileCount);
-    if (isDicomPath(first)) {
-      dicomFolders.insert(absoluteFolderOf(first));
-      openDicomImages(QString::fromStdString(absoluteFolderOf(first)));
-    } else {
-      LoadSlicerImages(first, true);
-    }
-    start = 1;
-  }
-
   std::string unsupported;
   std::string inconsistent;
   std::vector<std::string> kept;
-  for (size_t i = start; i < paths.size(); ++i) {
-    const std::string& path = paths[i];
-    const std::string extension = norvid::toLowerCase(norvid::getFilenameExtension(path, false));
-    const bool known = extension.empty() || extension == ".dcm" || extension == ".dicom" || extension == ".ima" ||
-                       extension == ".nii" || extension == ".nii.gz";
-    if (!known) {
-      unsupported += path + "\n";
-      continue;
-    }
-    if (isDicomPath(path)) {
-      if (!dicomFolders.insert(absoluteFolderOf(path)).second)
+  {
+    // One box for the whole call: files that cannot be read are listed with their reasons.
+    FailureList unreadable(m_loadFailures);
+    // A DICOM series is loaded once per call however many of its files were chosen.
+    std::set<std::string> dicomFolders;
+    for (const std::string& path : paths) {
+      if (paths.size() > 1) {
+        // A single file is left to the loader, which names what it does not support.
+        const std::string extension = norvid::toLowerCase(norvid::getFilenameExtension(path, false));
+        const bool known = extension.empty() || extension == ".dcm" || extension == ".dicom" || extension == ".ima" ||
+                           extension == ".nii" || extension == ".nii.gz";
+        if (!known) {
+          unsupported += path + "\n";
+          continue;
+        }
+      }
+      const bool dicom = isDicomPath(path);
+      if (dicom && !dicomFolders.insert(absoluteFolderOf(path)).second)
         continue;
+      if (m_slicerManagers.empty()) {
+        // Each file is tried as the first image until one loads: a file that cannot be read never becomes
+        // the grid the others are checked against.
+        updateProgress(1, "Opening " + path, fileCount);
+        if (dicom)
+          openDicomImages(QString::fromStdString(absoluteFolderOf(path)));
+        else
+          LoadSlicerImages(path, true);
+        continue;
+      }
+      // Checked against the first loaded image as it is shown, whatever order the file stores its axes in.
+      std::string whyNot;
+      ImageTypeFloat3D::Pointer grid = ReadDisplayGrid(path, whyNot);
+      if (!grid)
+        unreadable.add(path, whyNot);
+      else if (SameDisplayGrid(referenceGrid(m_slicerManagers), grid))
+        kept.push_back(path);
+      else
+        inconsistent += path + "\n";
     }
-    if (sameGrid(paths[0], path, false))
-      kept.push_back(path);
-    else
-      inconsistent += path + "\n";
-  }
 
-  if (!unsupported.empty() || !inconsistent.empty()) {
-    std::string message;
-    if (!unsupported.empty())
-      message +=
-          "Extensions for the following files were not supported, Quillon will try to load the rest:\n\n" + unsupported;
-    if (!inconsistent.empty())
-      message += "\n\nAnd the following files are inconsistent with the first loaded image:\n\n" + inconsistent;
-    norvid::ShowErrorMessage(message, this, "Error");
-  }
+    int position = 1;
+    for (const std::string& path : kept) {
+      m_progressBar->setMaximum(fileCount);
+      m_progressBar->setValue(position++);
+      m_statusLabel->setText(QString::fromStdString("Opening " + path));
+      QTimer::singleShot(10000, m_statusLabel, &QLabel::clear);
+      // Only repaints and timers: a click must not close or load an image in the middle of this load.
+      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      if (isDicomPath(path))
+        openDicomImages(QString::fromStdString(absoluteFolderOf(path)));
+      else
+        LoadSlicerImages(path, true);
+    }
+    dropPrefetched(this);
 
-  int position = 1;
-  for (const std::string& path : kept) {
-    m_progressBar->setMaximum(fileCount);
-    m_progressBar->setValue(position++);
-    m_statusLabel->setText(QString::fromStdString("Opening " + path));
-    QTimer::singleShot(10000, m_statusLabel, &QLabel::clear);
-    // Only repaints and timers: a click must not close or load an image in the middle of this load.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (isDicomPath(path))
-      openDicomImages(QString::fromStdString(absoluteFolderOf(path)));
-    else
-      LoadSlicerImages(path, true);
+    const std::string& failed = unreadable.text();
+    if (!unsupported.empty() || !inconsistent.empty() || !failed.empty()) {
+      std::string message;
+      if (!unsupported.empty())
+        message += "Extensions for the following files were not supported, Quillon will try to load the rest:\n\n" +
+                   unsupported;
+      if (!inconsistent.empty())
+        message += "\n\nAnd the following files are inconsistent with the first loaded image:\n\n" + inconsistent;
+      if (!failed.empty()) {
+        const bool alone = unsupported.empty() && inconsistent.empty();
+        message += (alone ? "" : "\n\nAnd ") + std::string(alone ? "The" : "the") +
+                   " following files could not be read:\n\n" + failed;
+      }
+      m_loadFailures = nullptr;  // the box below is this call's report
+      norvid::ShowErrorMessage(message, this, "Error");
+    }
   }
-  dropPrefetched(this);
   updateProgress(0, "Loading complete", 100);
 }
 
 void fMainWindow::showLoadError(const std::string& fileName, const std::string& reason) {
+  if (m_loadFailures) {
+    *m_loadFailures += fileName + ": " + reason + "\n";
+    return;
+  }
   norvid::ShowErrorMessage("The image '" + fileName + "' could not be loaded:\n" + reason, this, "Error");
 }
 
@@ -323,14 +351,16 @@ bool fMainWindow::loadImageFile(const std::string& fileName, bool skipDuplicates
         throw std::runtime_error("two-dimensional images cannot be converted for display");
       info = std::make_unique<norvid::ImageInfo>(loadName);
       dimensions = info->getImageDimensions();
-    } else if (!m_slicerManagers.empty()) {
-      // Compared with the first image's own file; for a DICOM series that is its folder.
-      const bool force = dimensions == 4 || m_slicerManagers[0]->GetImageModality() == QUILLON::PERFUSION;
-      if (!sameGrid(fileName, sourcePathOf(m_slicerManagers[0]), force)) {
-        norvid::ShowErrorMessage(
-            "The physical dimensions of the previously loaded image and current image are inconsistent; cannot "
-            "load",
-            this, "Error");
+    }
+    if (!m_slicerManagers.empty()) {
+      // Compared as shown: re-oriented like every image, so a copy that stores its axes in another order
+      // fits, and a 4-D file is compared on its spatial grid.
+      std::string whyNot;
+      ImageTypeFloat3D::Pointer grid = ReadDisplayGrid(loadName, whyNot);
+      if (!grid)
+        throw std::runtime_error(whyNot);
+      if (!SameDisplayGrid(referenceGrid(m_slicerManagers), grid)) {
+        norvid::ShowErrorMessage(kInconsistentImage, this, "Error");
         return false;
       }
       if (skipDuplicates) {
@@ -349,9 +379,10 @@ bool fMainWindow::loadImageFile(const std::string& fileName, bool skipDuplicates
     frame->fullPath = absoluteOf(loadName);
     int modality = QUILLON::DEF;
     if (dimensions == 4) {
-      ImageTypeFloat4D::Pointer series = ReadImage<ImageTypeFloat4D>(loadName, kReadExtensions, ",");
+      std::string whyNot;
+      ImageTypeFloat4D::Pointer series = ReadImage<ImageTypeFloat4D>(loadName, kReadExtensions, ",", &whyNot);
       if (!series)
-        throw std::runtime_error("the image data could not be read");
+        throw std::runtime_error(whyNot);
       recordSourceFrame(*frame, series.GetPointer());
       frame->isTimeSeries = true;
       const int timePoints = static_cast<int>(series->GetLargestPossibleRegion().GetSize()[3]);
@@ -362,9 +393,10 @@ bool fMainWindow::loadImageFile(const std::string& fileName, bool skipDuplicates
       modality = QUILLON::PERFUSION;
     } else {
       manager->SetOrigin(info->getImageOrigins());
-      ImageTypeFloat3D::Pointer image = readVolume(this, loadName);
+      const ReadResult read = readVolume(this, loadName);
+      ImageTypeFloat3D::Pointer image = read.first;
       if (!image)
-        throw std::runtime_error("the image data could not be read");
+        throw std::runtime_error(read.second);
       recordSourceFrame(*frame, image.GetPointer());
       manager->SetImage(orientForDisplay(image));
       modality = norvid::GuessImageType(loadName);
@@ -381,7 +413,7 @@ bool fMainWindow::loadImageFile(const std::string& fileName, bool skipDuplicates
       m_imageSlider->setRange(sliderMinimum, sliderMaximum);
       m_imageSlider->setEnabled(sliderWasEnabled);
     }
-    showLoadError(fileName, error.what());
+    showLoadError(fileName, ReadErrorReason(error));
     return false;
   }
 }
@@ -406,6 +438,11 @@ bool fMainWindow::loadDicomFolder(const std::string& folder) {
       box->show();
       return false;
     }
+    // A series goes through the same check as a file, on the grid it was read with.
+    if (!m_slicerManagers.empty() && !SameDisplayGrid(referenceGrid(m_slicerManagers), DisplayGridOf(image))) {
+      norvid::ShowErrorMessage(kInconsistentImage, this, "Error");
+      return false;
+    }
     cursor.start();
     manager = new SlicerManager(3, m_landmarks, m_seedPoints, m_tissuePoints);
     ImageSourceFrame* frame = ImageSourceFrame::attach(manager);
@@ -422,7 +459,7 @@ bool fMainWindow::loadDicomFolder(const std::string& folder) {
     return true;
   } catch (const std::exception& error) {
     undoImageLoad(manager, rowsBefore);
-    showLoadError(folder, error.what());
+    showLoadError(folder, ReadErrorReason(error));
     return false;
   }
 }

@@ -11,12 +11,14 @@
 
 #include "DialogHelpers.h"
 #include "DicomReading.h"
+#include "DisplayGrid.h"
 #include "FileUtils.h"
 #include "ImageEditing.h"
 #include "ImageInfo.h"
 #include "ImageReading.h"
-#include "ImageSanityCheck.h"
+#include "ImageSourceFrame.h"
 #include "ImageWriting.h"
+#include "LoadOrientation.h"
 #include "PathUtils.h"
 #include "SlicerManager.h"
 #include "StartupGlobals.h"
@@ -29,13 +31,6 @@ namespace {
 const char* const kNoImage = "Please load an image before trying to load an ROI";
 const char* const kReadExtensions = ".nii.gz,.nii,.dcm";
 const char* const kOrientExtensions = ".nii.gz,.nii";
-
-// Tolerances of the grid check, in the units of ImageSanityCheck (100 x the difference). A NIfTI file keeps
-// its geometry in single precision, so a mask saved on a DICOM series or an oblique image comes back with
-// an origin a few single-precision steps away; 1 micrometre covers that and nothing a user could see.
-constexpr float kDirectionTolerance = 0.0001f;
-constexpr float kOriginTolerance = 0.1f;
-constexpr float kSpacingTolerance = 0.0001f;
 
 // The mask's float voxels, or null when it has not been set up.
 float* maskVoxels(vtkImageData* mask) {
@@ -173,16 +168,15 @@ void fMainWindow::readMaskFile(std::string maskFileName) {
     }
 
     if (fullCheck) {
-      // Compared in the form the first image is held in: re-oriented to RAI with the direction reset, so a
-      // mask saved in its image's frame (or the file of an oblique image) matches that image.
+      // Compared as shown: the mask re-oriented to RAI against the first image's display grid, so a mask
+      // saved in its image's frame (or the file of an oblique image) matches that image.
       ImageTypeFloat3D::Pointer oriented = ReadImageWithOrientFix<ImageTypeFloat3D>(fileName, kOrientExtensions);
       ImageTypeFloat3D::Pointer image = displayImageOf(first);
       if (!oriented || !image) {
         norvid::ShowErrorMessage(unreadable + ".", this, "Error");
         return;
       }
-      if (!ImageSanityCheck(image, ChangeImageDirectionToIdentity(oriented), kDirectionTolerance, kOriginTolerance,
-                            kSpacingTolerance)) {
+      if (!SameDisplayGrid(shownGridOf(ImageSourceFrame::of(first), image), DisplayGridOf(oriented))) {
         norvid::ShowErrorMessage(
             "The physical dimensions of the previously loaded image and mask are inconsistent; cannot load", this,
             "Error");

@@ -225,13 +225,18 @@ std::string fMainWindow::ConversionFrom2Dto3D(std::string fileName) {
   size[2] = 1;
   spacing[2] = 1.0;
   origin[2] = 0.0;
+  // The slice keeps the file's in-plane direction, so that loading re-orients it and saving puts it back on
+  // its source like any volume.
+  ImageTypeFloat3D::DirectionType direction;
+  direction.SetIdentity();
+  for (unsigned int i = 0; i < 2; ++i)
+    for (unsigned int j = 0; j < 2; ++j)
+      direction[i][j] = slice->GetDirection()[i][j];
   auto volume = ImageTypeFloat3D::New();
   volume->SetRegions(ImageTypeFloat3D::RegionType(index, size));
   volume->SetSpacing(spacing);
   volume->SetOrigin(origin);
-  ImageTypeFloat3D::DirectionType identity;
-  identity.SetIdentity();
-  volume->SetDirection(identity);
+  volume->SetDirection(direction);
   volume->Allocate();
   volume->FillBuffer(0.0f);
 

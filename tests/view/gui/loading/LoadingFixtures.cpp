@@ -1,6 +1,9 @@
 #include "LoadingFixtures.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QVTKOpenGLNativeWidget.h>
+#include <QtTest/QTest>
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -13,6 +16,7 @@
 
 #include "DialogHelpers.h"
 #include "ImageWriting.h"
+#include "SlicerManager.h"
 #include "StartupGlobals.h"
 
 namespace loading {
@@ -121,6 +125,31 @@ std::string writeDicomSeries(const std::string& folder, const Geometry& g) {
   writer->SetMetaDataDictionaryArray(&dictionaries);
   writer->Write();
   return names.front();
+}
+
+bool everyViewShowsAnImage(fMainWindow& window, std::string* blank) {
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window))
+    return false;
+  for (SlicerManager* manager : window.m_slicerManagers)
+    manager->Render();
+  QApplication::processEvents();
+  bool all = true;
+  const std::pair<const char*, QVTKOpenGLNativeWidget*> views[] = {
+      {"axial", window.m_axialView}, {"coronal", window.m_coronalView}, {"sagittal", window.m_sagittalView}};
+  for (const auto& view : views) {
+    const QImage frame = view.second->grabFramebuffer();
+    int bright = 0;
+    for (int y = 0; y < frame.height(); y += 2)
+      for (int x = 0; x < frame.width(); x += 2)
+        bright += qGray(frame.pixel(x, y)) > 60;
+    if (frame.isNull() || bright <= 50) {
+      all = false;
+      if (blank)
+        *blank += std::string(view.first) + " ";
+    }
+  }
+  return all;
 }
 
 WindowFixture::WindowFixture() {

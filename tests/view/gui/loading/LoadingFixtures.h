@@ -34,6 +34,10 @@ std::string writeSeriesNifti(const std::string& fileName, const Geometry& geomet
 // path of the first file.
 std::string writeDicomSeries(const std::string& folder, const Geometry& geometry);
 
+// Shows the window, renders the selected image and tells whether each of the three views shows it (enough
+// bright pixels in its frame); the names of the views that do not are added to `blank`.
+bool everyViewShowsAnImage(fMainWindow& window, std::string* blank = nullptr);
+
 // Records the toolkit's message boxes instead of showing them.
 using RecordedBoxes = guitest::RecordedBoxes;
 

@@ -316,17 +316,6 @@ TEST_F(LoadingTest, ShownWindowDrawsTheSelectedImageInItsViews) {
   g.size = {40, 40, 20};
   window().openImages({QString::fromStdString(loading::writeNifti(path("t1.nii.gz"), g))});
   ASSERT_EQ(window().m_slicerManagers.size(), 1u);
-  window().show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
-  window().m_slicerManagers[0]->Render();
-  QApplication::processEvents();
-  for (QVTKOpenGLNativeWidget* view : {window().m_axialView, window().m_coronalView, window().m_sagittalView}) {
-    const QImage frame = view->grabFramebuffer();
-    ASSERT_FALSE(frame.isNull());
-    int bright = 0;
-    for (int y = 0; y < frame.height(); y += 2)
-      for (int x = 0; x < frame.width(); x += 2)
-        bright += qGray(frame.pixel(x, y)) > 60;
-    EXPECT_GT(bright, 50) << "a view shows no image";
-  }
+  std::string blank;
+  EXPECT_TRUE(loading::everyViewShowsAnImage(window(), &blank)) << "no image in: " << blank;
 }

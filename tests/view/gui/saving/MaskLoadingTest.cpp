@@ -191,28 +191,24 @@ TEST_F(MaskLoadingTest, CommandLineMaskLoadsWithItsOpacity) {
   EXPECT_NEAR(w.window().m_slicerManagers[0]->GetSlicer(0)->GetMaskOpacity(), 0.4, 1e-9);
 }
 
-TEST_F(MaskLoadingTest, MaskOfAClosedImageIsOnlyWrittenInsideItsExtent) {
-  // A larger DICOM series is loaded beside the first image; once that image is closed the mask keeps the
-  // first image's smaller grid while the checks compare with the series.
+TEST_F(MaskLoadingTest, ADicomSeriesOfAnotherGridNeverChangesTheMaskGrid) {
+  // A larger DICOM series is refused beside the first image like a file of another grid, so the mask
+  // keeps the grid of every loaded image; a mask on the series' grid is refused and changes nothing.
   Geometry large = geometry;
   large.size = {9, 8, 6};
   const std::string series = saving::writeDicomSeries(w.path("large"), large);
   w.load({series + "/slice100.dcm"});
-  ASSERT_EQ(w.window().m_slicerManagers.size(), 2u) << w.boxTexts.join("\n").toStdString();
-  QTableWidgetItem* first = w.window().getImageTableItem(w.window().m_slicerManagers[0]);
-  ASSERT_TRUE(first);
-  w.window().CloseImage(first);
   ASSERT_EQ(w.window().m_slicerManagers.size(), 1u);
-  const size_t maskSize = w.maskVoxels().size();
-  ASSERT_EQ(maskSize, 6u * 5u * 4u);
+  EXPECT_TRUE(w.boxTexts.join("\n").contains("inconsistent")) << w.boxTexts.join("\n").toStdString();
+  const std::vector<float> before = drawSomething();
+  ASSERT_EQ(before.size(), 6u * 5u * 4u);
 
   std::vector<unsigned> values(9 * 8 * 6, 1);
   w.boxTexts.clear();
   w.window().readMaskFile(writeLabels<unsigned short>(w.path("large_mask.nii.gz"), large, values));
-  EXPECT_TRUE(w.boxTexts.isEmpty()) << w.boxTexts.join("\n").toStdString();
-  const std::vector<float> mask = w.maskVoxels();
-  ASSERT_EQ(mask.size(), maskSize);
-  EXPECT_EQ(std::count(mask.begin(), mask.end(), 1.0f), static_cast<long>(maskSize));
+  EXPECT_EQ(w.boxTexts, QStringList({"The physical dimensions of the previously loaded image and mask are "
+                                     "inconsistent; cannot load"}));
+  EXPECT_EQ(w.maskVoxels(), before);
 }
 
 TEST_F(MaskLoadingTest, LabelValuesChangeThroughTheTable) {

@@ -1,0 +1,25 @@
+#pragma once
+// The voxel grid an image is shown on: the grid of the file re-oriented to RAI as ReadImageWithOrientFix does
+// it (axes permuted and flipped to the nearest of the file's axes), before the direction is reset to the
+// identity. Two images fit one label mask when these grids agree, however their files order the axes.
+// A grid is an ImageTypeFloat3D whose region, spacing, origin and direction are set and that holds no
+// voxels.
+
+#include <string>
+
+#include "ImageTypes.h"
+
+// The display grid of a file from its header alone: a 3-D file, the first three axes of a 4-D file, or a
+// 2-D file as a one-slice volume (spacing 1 and origin 0 across the slice). A DICOM file or folder gives
+// the grid of the folder's series as the series reader assembles it (no voxels are read). Null, with the
+// reason in `whyNot`, when the file cannot be read.
+ImageTypeFloat3D::Pointer ReadDisplayGrid(const std::string& path, std::string& whyNot);
+
+// The display grid of an image as read (its own direction), or of the spatial part of a series.
+ImageTypeFloat3D::Pointer DisplayGridOf(const ImageTypeFloat3D* image);
+ImageTypeFloat3D::Pointer DisplayGridOf(const ImageTypeFloat4D* series);
+
+// True when the two grids are the same physical grid: equal sizes, and spacing, origin and direction equal
+// within what a NIfTI header's single precision keeps (about a micrometre for the origin). Findings are
+// written as ImageSanityCheck writes them.
+bool SameDisplayGrid(const ImageTypeFloat3D* grid1, const ImageTypeFloat3D* grid2);

@@ -1,0 +1,214 @@
+// Images written by other tools, opened in the real main window as a user opens them: nibabel's and
+// pydicom's test files and files written by those libraries (scaled int16, big-endian, other axis orders,
+// extension-less DICOM series, NaN geometry, 2-D images).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <itkImageFileReader.h>
+
+#include "LoadingFixtures.h"
+#include "OtherToolFiles.h"
+#include "SlicerManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class OtherToolImagesTest : public ::testing::Test {
+ protected:
+  std::string path(const std::string& name) { return fixture.dir() / name; }
+  fMainWindow& window() { return fixture.window(); }
+  loading::WindowFixture fixture;
+};
+
+QStringList asList(const std::vector<std::string>& files) {
+  QStringList list;
+  for (const std::string& file : files)
+    list << QString::fromStdString(file);
+  return list;
+}
+
+// Every voxel of two shown images, exactly.
+::testing::AssertionResult sameShownVoxels(SlicerManager* a, SlicerManager* b) {
+  ImageTypeFloat3D::Pointer ia = a->GetITKImage(), ib = b->GetITKImage();
+  if (!ia || !ib)
+    return ::testing::AssertionFailure() << "no image";
+  if (ia->GetLargestPossibleRegion().GetSize() != ib->GetLargestPossibleRegion().GetSize())
+    return ::testing::AssertionFailure() << "shown sizes " << ia->GetLargestPossibleRegion().GetSize() << " and "
+                                         << ib->GetLargestPossibleRegion().GetSize();
+  const size_t count = ia->GetLargestPossibleRegion().GetNumberOfPixels();
+  for (size_t i = 0; i < count; ++i)
+    if (ia->GetBufferPointer()[i] != ib->GetBufferPointer()[i])
+      return ::testing::AssertionFailure()
+             << "voxel " << i << ": " << ia->GetBufferPointer()[i] << " and " << ib->GetBufferPointer()[i];
+  return ::testing::AssertionSuccess();
+}
+
+float largestShown(SlicerManager* manager) {
+  ImageTypeFloat3D::Pointer image = manager->GetITKImage();
+  const size_t count = image->GetLargestPossibleRegion().GetNumberOfPixels();
+  return *std::max_element(image->GetBufferPointer(), image->GetBufferPointer() + count);
+}
+
+}  // namespace
+
+// Each call opens files that belong together; every one shows in the three views and no box appears.
+TEST_F(OtherToolImagesTest, ValidFilesOfOtherToolsOpenTogetherWithNoMessageBox) {
+  const std::string anatomical = othertools::nibabelFile("anatomical.nii");
+  ASSERT_TRUE(othertools::write({"scaled", path("spm.nii"), "0.5", "-20"}));
+  testsupport::makeDirs(path("alone"));
+  ASSERT_TRUE(othertools::copyFile(anatomical, path("alone/anatomical.nii")));
+  ASSERT_TRUE(othertools::write({"reorient", anatomical, path("lps.nii.gz"), "LPS"}));
+  ASSERT_TRUE(othertools::write({"reorient", anatomical, path("pir.nii.gz"), "PIR"}));
+  ASSERT_TRUE(othertools::write({"series", path("scanner"), "6", "24", "20", "0.8", "1.2"}));
+  ASSERT_TRUE(othertools::write({"series-nifti", path("scanner"), path("from-series.nii.gz")}));
+  ASSERT_TRUE(othertools::write({"volume", othertools::nibabelFile("functional.nii"), path("volume4.nii.gz"), "4"}));
+
+  struct Case {
+    std::string name;
+    std::vector<std::string> files;
+    size_t images;
+    bool sameVoxels;  // the images are one image stored in different ways: shown voxel for voxel alike
+  };
+  const std::vector<Case> cases = {
+      {"scaled int16", {path("spm.nii")}, 1, false},
+      {"big-endian beside DICOM files", {anatomical}, 1, false},
+      {"big-endian alone in its folder", {path("alone/anatomical.nii")}, 1, false},
+      {"LPS and PIR copies", {path("lps.nii.gz"), path("pir.nii.gz"), anatomical}, 3, true},
+      {"extension-less DICOM series", {path("scanner/IM0001")}, 1, false},
+      {"series and a NIfTI on its grid", {path("scanner/IM0003"), path("from-series.nii.gz")}, 2, true},
+      {"NIfTI on a series' grid and the series", {path("from-series.nii.gz"), path("scanner/IM0001")}, 2, true},
+      {"4-D file and a volume of it", {othertools::nibabelFile("functional.nii"), path("volume4.nii.gz")}, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window().CloseAllImages();
+    loading::RecordedBoxes boxes;
+    window().openImages(asList(c.files));
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("|").toStdString();
+    ASSERT_EQ(window().m_slicerManagers.size(), c.images);
+    std::string blank;
+    EXPECT_TRUE(loading::everyViewShowsAnImage(window(), &blank)) << "no image in: " << blank;
+    if (c.sameVoxels)
+      for (size_t i = 1; i < c.images; ++i)
+        EXPECT_TRUE(sameShownVoxels(window().m_slicerManagers[0], window().m_slicerManagers[i])) << "image " << i;
+  }
+
+  // The scaled file shows stored * slope + inter: the largest stored value is 5 + 60 + 400 - 300.
+  window().CloseAllImages();
+  window().openImages({QString::fromStdString(path("spm.nii"))});
+  ASSERT_EQ(window().m_slicerManagers.size(), 1u);
+  EXPECT_FLOAT_EQ(largestShown(window().m_slicerManagers[0]), 165 * 0.5f - 20);
+  // The big-endian file shows its own voxels, not the DICOM files beside it.
+  window().CloseAllImages();
+  window().openImages({QString::fromStdString(anatomical)});
+  ASSERT_EQ(window().m_slicerManagers.size(), 1u);
+  EXPECT_EQ(window().m_slicerManagers[0]->GetITKImage()->GetLargestPossibleRegion().GetSize(),
+            (itk::Size<3>{{33, 41, 25}}));
+}
+
+// A DICOM series of another grid goes through the same check as a file, whichever way it is opened.
+TEST_F(OtherToolImagesTest, ADicomSeriesOfAnotherGridIsRefusedLikeAFile) {
+  ASSERT_TRUE(othertools::write({"series", path("ct"), "5", "16", "16", "0.7", "3"}));
+  ASSERT_TRUE(othertools::write({"scaled", path("mr.nii.gz"), "1", "0"}));
+  window().openImages({QString::fromStdString(path("mr.nii.gz"))});
+  ASSERT_EQ(window().m_slicerManagers.size(), 1u);
+
+  loading::RecordedBoxes boxes;
+  window().openImages({QString::fromStdString(path("ct/IM0002"))});
+  EXPECT_EQ(boxes.texts, QStringList({QString::fromStdString(
+                             "\n\nAnd the following files are inconsistent with the first loaded image:\n\n" +
+                             path("ct/IM0002") + "\n")}));
+  window().openDicomImages(QString::fromStdString(path("ct")));
+  ASSERT_EQ(boxes.texts.size(), 2);
+  EXPECT_EQ(boxes.texts[1],
+            "The physical dimensions of the previously loaded image and current image are "
+            "inconsistent; cannot load");
+  ASSERT_EQ(window().m_slicerManagers.size(), 1u);
+  std::string blank;
+  EXPECT_TRUE(loading::everyViewShowsAnImage(window(), &blank)) << "no image in: " << blank;
+}
+
+// Unreadable files are listed as unreadable with their reasons, wherever they stand in the call; they are
+// never the grid the good files are checked against.
+TEST_F(OtherToolImagesTest, UnreadableFilesAreListedAndTheGoodOnesLoad) {
+  const std::string notes = path("notes.nii.gz");
+  testsupport::writeFile(notes, "these are notes, not voxels\n");
+  const std::string cut = path("cut.nii.gz");
+  ASSERT_TRUE(othertools::write({"scaled", cut, "1", "0"}));
+  ASSERT_TRUE(othertools::write({"scaled", path("ch2.nii.gz"), "1", "0"}));
+  ASSERT_TRUE(othertools::write({"scaled", path("ch2bet.nii.gz"), "2", "0"}));
+  ASSERT_TRUE(othertools::write({"patch", path("ch2.nii.gz"), path("nan.nii.gz"), "srow_x=nan,0,0,0", "sform_code=2"}));
+  fs::resize_file(cut, fs::file_size(cut) - 40);
+  const std::string text = path("readme.txt");
+  testsupport::writeFile(text, "read me\n");
+
+  const std::vector<std::vector<std::string>> orders = {
+      {notes, cut, path("ch2.nii.gz"), path("ch2bet.nii.gz")},
+      {path("ch2.nii.gz"), notes, path("ch2bet.nii.gz"), cut},
+      {text, cut, notes, path("ch2.nii.gz"), path("nan.nii.gz"), path("ch2bet.nii.gz")},
+  };
+  for (const auto& files : orders) {
+    SCOPED_TRACE(files.front());
+    window().CloseAllImages();
+    loading::RecordedBoxes boxes;
+    window().openImages(asList(files));
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join("|").toStdString();
+    const std::string box = boxes.texts[0].toStdString();
+    EXPECT_NE(box.find("following files could not be read:\n\n"), std::string::npos) << box;
+    EXPECT_EQ(box.find("inconsistent"), std::string::npos) << box;
+    EXPECT_NE(box.find(notes + ": "), std::string::npos) << box;
+    EXPECT_NE(box.find(cut + ": the file ends inside its compressed data"), std::string::npos) << box;
+    if (std::find(files.begin(), files.end(), path("nan.nii.gz")) != files.end())
+      EXPECT_NE(box.find(path("nan.nii.gz") + ": Cannot read '" + path("nan.nii.gz") +
+                         "': its sform (the voxel-to-world matrix) holds a value that is not a finite number"),
+                std::string::npos)
+          << box;
+    if (files.front() == text)
+      EXPECT_EQ(box.rfind("Extensions for the following files were not supported", 0), 0u) << box;
+    ASSERT_EQ(window().m_slicerManagers.size(), 2u);
+    EXPECT_EQ(window().m_slicerManagers[0]->GetFileName(), path("ch2.nii.gz"));
+    EXPECT_EQ(window().m_slicerManagers[1]->GetFileName(), path("ch2bet.nii.gz"));
+  }
+
+  // Alone, a NaN geometry gives one box naming the file and the reason, and the window goes on.
+  window().CloseAllImages();
+  loading::RecordedBoxes boxes;
+  window().openImages({QString::fromStdString(path("nan.nii.gz"))});
+  ASSERT_EQ(boxes.texts.size(), 1);
+  EXPECT_TRUE(boxes.texts[0].contains(QString::fromStdString(path("nan.nii.gz"))));
+  EXPECT_TRUE(boxes.texts[0].contains("not a finite number")) << boxes.texts[0].toStdString();
+  EXPECT_TRUE(window().m_slicerManagers.empty());
+}
+
+// A 2-D image is shown like a volume and saved back on its source: same affine, same voxels.
+TEST_F(OtherToolImagesTest, ATwoDimensionalImageIsSavedBackOnItsSource) {
+  using Slice = itk::Image<float, 2>;
+  ASSERT_TRUE(othertools::write({"twod", path("slice.nii")}));
+  window().openImages({QString::fromStdString(path("slice.nii"))});
+  ASSERT_EQ(window().m_slicerManagers.size(), 1u);
+  window().SaveImage_withFile(0, QString::fromStdString(path("saved.nii.gz")));
+
+  auto sourceReader = itk::ImageFileReader<Slice>::New();
+  sourceReader->SetFileName(path("slice.nii"));
+  sourceReader->Update();
+  Slice::Pointer source = sourceReader->GetOutput();
+  auto savedReader = itk::ImageFileReader<ImageTypeFloat3D>::New();
+  savedReader->SetFileName(path("saved.nii.gz"));
+  savedReader->Update();
+  ImageTypeFloat3D::Pointer saved = savedReader->GetOutput();
+  ASSERT_EQ(saved->GetLargestPossibleRegion().GetSize(), (itk::Size<3>{{7, 5, 1}}));
+  for (unsigned i = 0; i < 2; ++i) {
+    EXPECT_DOUBLE_EQ(saved->GetOrigin()[i], source->GetOrigin()[i]);
+    for (unsigned j = 0; j < 2; ++j)
+      EXPECT_DOUBLE_EQ(saved->GetDirection()[i][j], source->GetDirection()[i][j]) << i << "," << j;
+  }
+  for (long y = 0; y < 5; ++y)
+    for (long x = 0; x < 7; ++x)
+      EXPECT_EQ(saved->GetPixel({{x, y, 0}}), source->GetPixel({{x, y}})) << x << "," << y;
+}
