@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "OtherToolFiles.h"
 #include "TestSupport.h"
 
 using testsupport::exists;
@@ -150,6 +151,17 @@ TEST_F(GlimraStandin, MissingInputEndsWithAnError) {
   const auto result = runProgram("GlimraPipeline", args);
   EXPECT_NE(result.exitCode, 0);
   EXPECT_NE(result.err.find("absent_t2.nii.gz"), std::string::npos) << result.err;
+  EXPECT_FALSE(exists(out + "/brain_T1.nii.gz"));
+}
+
+TEST_F(GlimraStandin, NonFiniteGeometryEndsWithAnErrorNotAnAbort) {
+  std::vector<std::string> args = arguments();
+  const std::string broken = dir / "nan_t2.nii.gz";
+  ASSERT_TRUE(othertools::write({"patch", args[5], broken, "srow_y=0,nan,0,0", "sform_code=1"}));
+  args[5] = broken;
+  const auto result = runProgram("GlimraPipeline", args);
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_NE(result.err.find("Cannot read '" + broken + "': its sform"), std::string::npos) << result.err;
   EXPECT_FALSE(exists(out + "/brain_T1.nii.gz"));
 }
 

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "NiftiHeader.h"
+
 namespace {
 
 // Double holds every value of every 8-, 16- and 32-bit integer type and of float exactly.
@@ -52,6 +54,13 @@ bool isReadableFile(const std::string& path) {
 
 // Reads as double; `component` is the voxel type of the file, which the written image keeps.
 ImageType::Pointer readImage(const std::string& path, itk::IOComponentEnum& component) {
+  // ITK ends the program on a NIfTI geometry that is not finite: refuse such a file as unreadable first.
+  norvid::NiftiHeader header;
+  if (norvid::readNiftiHeader(path, header)) {
+    const std::string problem = header.findNonFiniteGeometry();
+    if (!problem.empty())
+      throw itk::ExceptionObject(__FILE__, __LINE__, "Cannot read '" + path + "': " + problem, ITK_LOCATION);
+  }
   auto reader = itk::ImageFileReader<ImageType>::New();
   reader->SetFileName(path);
   reader->Update();

@@ -323,11 +323,12 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
   // SaveDrawing's work; true when the mask was written.
   bool saveDrawing();
   SlicerManager* selectedImage();
-  int m_loadDepth = 0;                    // loads in progress (drops wait for none)
-  std::string* m_loadFailures = nullptr;  // while set, loads list their failures here instead of showing them
-  unsigned long m_nextImageNumber = 0;    // image identifiers never repeat within a run
+  int m_loadDepth = 0;                  // loads in progress (drops wait for none)
+  unsigned long m_nextImageNumber = 0;  // image identifiers never repeat within a run
   int m_lastAxialSliderValue = -1;
   int m_lastCoronalSliderValue = -1;
   int m_lastSagittalSliderValue = -1;
   int m_lastImageSliderValue = -1;
+  // While set, loads list their failures here instead of showing them.
+  std::string* m_loadFailures = nullptr;
 };
