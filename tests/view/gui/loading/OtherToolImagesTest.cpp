@@ -94,9 +94,10 @@ TEST_F(OtherToolImagesTest, ValidFilesOfOtherToolsOpenTogetherWithNoMessageBox) 
     ASSERT_EQ(window().m_slicerManagers.size(), c.images);
     std::string blank;
     EXPECT_TRUE(loading::everyViewShowsAnImage(window(), &blank)) << "no image in: " << blank;
-    if (c.sameVoxels)
+    if (c.sameVoxels) {
       for (size_t i = 1; i < c.images; ++i)
         EXPECT_TRUE(sameShownVoxels(window().m_slicerManagers[0], window().m_slicerManagers[i])) << "image " << i;
+    }
   }
 
   // The scaled file shows stored * slope + inter: the largest stored value is 5 + 60 + 400 - 300.
@@ -164,13 +165,15 @@ TEST_F(OtherToolImagesTest, UnreadableFilesAreListedAndTheGoodOnesLoad) {
     EXPECT_EQ(box.find("inconsistent"), std::string::npos) << box;
     EXPECT_NE(box.find(notes + ": "), std::string::npos) << box;
     EXPECT_NE(box.find(cut + ": the file ends inside its compressed data"), std::string::npos) << box;
-    if (std::find(files.begin(), files.end(), path("nan.nii.gz")) != files.end())
+    if (std::find(files.begin(), files.end(), path("nan.nii.gz")) != files.end()) {
       EXPECT_NE(box.find(path("nan.nii.gz") + ": Cannot read '" + path("nan.nii.gz") +
                          "': its sform (the voxel-to-world matrix) holds a value that is not a finite number"),
                 std::string::npos)
           << box;
-    if (files.front() == text)
+    }
+    if (files.front() == text) {
       EXPECT_EQ(box.rfind("Extensions for the following files were not supported", 0), 0u) << box;
+    }
     ASSERT_EQ(window().m_slicerManagers.size(), 2u);
     EXPECT_EQ(window().m_slicerManagers[0]->GetFileName(), path("ch2.nii.gz"));
     EXPECT_EQ(window().m_slicerManagers[1]->GetFileName(), path("ch2bet.nii.gz"));
