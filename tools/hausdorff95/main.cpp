@@ -4,6 +4,7 @@
 // unreadable or damaged (a file cut short or with corrupted data never gives a distance), or the two masks
 // do not share one voxel grid.
 #include <itkImageFileReader.h>
+#include <itkMultiThreaderBase.h>
 #include <itkNiftiImageIOFactory.h>
 
 #include <unistd.h>
@@ -72,6 +73,9 @@ std::string numberText(double value) {
 int main(int argc, char** argv) {
   // The one format it reads; registering all of ITK's would double the start-up time.
   itk::NiftiImageIOFactory::RegisterOneFactory();
+  // Threads only where a filter asks for them: a pool of one thread per processor, started at every run of
+  // this short program, costs more than the small distance maps it would serve.
+  itk::MultiThreaderBase::SetGlobalDefaultThreader(itk::MultiThreaderBase::ThreaderEnum::Platform);
   std::string truthPath, maskPath;
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
