@@ -41,12 +41,22 @@ bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader, s
     reason = "it has " + std::to_string(inFile) + " dimensions instead of " + std::to_string(expected);
     return false;
   }
+  const auto refuse = [&](const std::string& problem) {
+    std::cerr << "Exception caught while reading the image '" << fileName << "': " << problem << "\n";
+    reason = problem;
+    return false;
+  };
   // A NIfTI file cut short would come back padded with zeros: check it alongside the read, which costs no
   // extra time on a multi-core machine (both inflate the file once).
   std::future<std::string> dataProblem;
   const itk::ImageIOBase::Pointer io = info.getImageIOBase();
   if (io && std::strcmp(io->GetNameOfClass(), "NiftiImageIO") == 0) {
-    dataProblem = std::async(std::launch::async, norvid::findNiftiDataProblem, fileName);
+    // A header announcing far more voxels than the file holds would have the reader ask for that much memory.
+    if (norvid::fileMayHoldItsVoxels(fileName)) {
+      dataProblem = std::async(std::launch::async, norvid::findNiftiDataProblem, fileName);
+    } else if (const std::string problem = norvid::findNiftiDataProblem(fileName); !problem.empty()) {
+      return refuse(problem);
+    }
   }
   reader->SetFileName(fileName);
   try {
@@ -58,9 +68,7 @@ bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader, s
   }
   const std::string problem = dataProblem.valid() ? dataProblem.get() : std::string();
   if (!problem.empty()) {
-    std::cerr << "Exception caught while reading the image '" << fileName << "': " << problem << "\n";
-    reason = problem;
-    return false;
+    return refuse(problem);
   }
   return true;
 }

@@ -12,4 +12,8 @@ namespace norvid {
 // not (e.g. "the file ends inside its compressed data").
 std::string findNiftiDataProblem(const std::string& fileName);
 
+// False when a single-file NIfTI is too small to hold the voxel data its header announces even inflated
+// (deflate expands at most 1032-fold): such a header is refused before any memory is asked for it.
+bool fileMayHoldItsVoxels(const std::string& fileName);
+
 }  // namespace norvid

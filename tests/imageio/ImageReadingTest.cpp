@@ -203,6 +203,20 @@ std::string goodNifti(const testsupport::TempDir& d, const std::string& name) {
   return file;
 }
 
+// A good NIfTI file whose header then announces 32767^3 voxels: terabytes no machine has.
+std::string hugeHeaderNifti(const testsupport::TempDir& d, const std::string& name, bool compressed) {
+  const std::string file = goodNifti(d, name);
+  std::string bytes = testsupport::readFile(file);
+  const char huge[2] = {'\xff', '\x7f'};  // 32767, little-endian as ITK writes it
+  for (int axis = 1; axis <= 3; ++axis)
+    bytes.replace(40 + 2 * axis, 2, huge, 2);
+  testsupport::writeFile(file, bytes);
+  if (compressed) {
+    EXPECT_EQ(testsupport::sh("gzip -n " + file), 0);
+  }
+  return compressed ? file + ".gz" : file;
+}
+
 std::string exceptionPrefix(const std::string& path) {
   return "Exception caught while reading the image '" + path + "': ";
 }
@@ -227,6 +241,10 @@ TEST_F(ImageReadingTest, BadInputGivesNullImageAndMessage) {
          return file;
        },
        "err", exceptionPrefix},
+      {"header announcing terabytes, nii", [](const auto& d) { return hugeHeaderNifti(d, "huge.nii", false); }, "err",
+       exceptionPrefix},
+      {"header announcing terabytes, nii.gz", [](const auto& d) { return hugeHeaderNifti(d, "huge.nii", true); }, "err",
+       exceptionPrefix},
       {"text named nii.gz",
        [](const auto& d) {
          testsupport::writeFile(d / "notes.nii.gz", "these are not voxels\n");

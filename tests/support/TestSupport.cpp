@@ -36,6 +36,9 @@ std::string selfDir() {
 #endif
 
 std::string binDir() {
+  // Set by the test wrapper; the compiled-in path only serves a test program started by hand.
+  if (const char* dir = getenv("QUILLON_TEST_BIN_DIR"); dir && *dir)
+    return dir;
 #ifdef QUILLON_TEST_BIN_DIR
   return std::string(QUILLON_TEST_BIN_DIR) + "/";
 #else

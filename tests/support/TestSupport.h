@@ -19,7 +19,8 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
                          const std::map<std::string, std::string>& env = {}, const std::string& workDir = "",
                          const std::string& input = "");
 
-// Folder of the build tree's programs, with a trailing "/".
+// Folder of the build tree's programs, with a trailing "/": the test program's own folder, as the test
+// wrapper sets it in QUILLON_TEST_BIN_DIR.
 std::string binDir();
 // The build tree itself (parent of bin/), with a trailing "/".
 std::string buildDir();

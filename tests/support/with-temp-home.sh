@@ -6,6 +6,11 @@ XDG_CONFIG_HOME="$home/.config"
 XDG_RUNTIME_DIR="$home/.runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR
+# Tests learn their HOME and the folder of their own program from here, not from the build tree's path,
+# so a copied installation runs its tests as well.
+QUILLON_TEST_HOME="$home"
+QUILLON_TEST_BIN_DIR="$(cd "$(dirname "$1")" && pwd)/"
+export QUILLON_TEST_HOME QUILLON_TEST_BIN_DIR
 if [ -z "$UBSAN_OPTIONS" ] && [ -f "$(dirname "$0")/ubsan.supp" ]; then
   UBSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/ubsan.supp:print_stacktrace=1"
   export UBSAN_OPTIONS

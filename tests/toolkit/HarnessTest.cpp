@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -10,8 +12,13 @@ using namespace testsupport;
 // The harness itself: each test has a HOME of its own, and programs run as real processes.
 TEST(Harness, HomeIsTemporaryAndWritable) {
   const char* home = getenv("HOME");
+  const char* fresh = getenv("QUILLON_TEST_HOME");
   ASSERT_NE(home, nullptr);
-  EXPECT_NE(std::string(home).find("quillon-home."), std::string::npos);
+  ASSERT_NE(fresh, nullptr) << "test programs run through the test wrapper";
+  EXPECT_EQ(std::string(home), fresh);
+  const passwd* user = getpwuid(geteuid());
+  ASSERT_NE(user, nullptr);
+  EXPECT_NE(std::string(home), user->pw_dir);
   TempDir d;
   writeFile(d / "x.txt", "abc");
   EXPECT_EQ(readFile(d / "x.txt"), "abc");

@@ -133,7 +133,8 @@ TEST(DataDirectory, FallsBackToTheBuildTree) {
   fs::copy_file(testsupport::binPath("startup_lookup_probe"), bin + "startup_lookup_probe");
   const auto result = runProgram(bin + "startup_lookup_probe", {});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(parseLines(result.out).at("data"), testsupport::buildDir() + "data/");
+  // The fallback is the tree the probe was built in, wherever its copies now run.
+  EXPECT_EQ(parseLines(result.out).at("data"), std::string(QUILLON_BUILD_TREE_DIR) + "data/");
 }
 
 TEST(DataDirectory, FailureGoesThroughTheInstalledReporter) {
