@@ -38,6 +38,7 @@
 #include "SlicerManager.h"
 #include "StartupGlobals.h"
 #include "TestSupport.h"
+#include "ViewPoints.h"
 #include "ViewWaits.h"
 #include "fBottomImageInfoTip.h"
 #include "fDrawingPanel.h"
@@ -148,18 +149,7 @@ class ComparisonTest : public ::testing::Test {
   }
 
   // Widget position (Qt coordinates) of the centre of voxel (x, y, z) in a view.
-  QPoint pointOfVoxel(Slicer* view, int x, int y, int z) {
-    double origin[3], spacing[3];
-    view->GetInputOrigin(origin);
-    view->GetInputSpacing(spacing);
-    vtkRenderer* renderer = view->GetRenderer();
-    renderer->SetWorldPoint(x * spacing[0] + origin[0], y * spacing[1] + origin[1], z * spacing[2] + origin[2], 1.0);
-    renderer->WorldToDisplay();
-    double display[3];
-    renderer->GetDisplayPoint(display);
-    const int height = view->GetRenderWindow()->GetSize()[1];
-    return QPoint(static_cast<int>(std::lround(display[0])), height - 1 - static_cast<int>(std::lround(display[1])));
-  }
+  QPoint pointOfVoxel(Slicer* view, int x, int y, int z) { return guitest::widgetPointOfVoxel(view, x, y, z); }
   void wheel(int view, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     keepActive();
     QWidget* target = widget(view);

@@ -19,6 +19,7 @@
 #include "Slicer.h"
 #include "SlicerManager.h"
 #include "StartupGlobals.h"
+#include "ViewPoints.h"
 #include "ViewWaits.h"
 
 namespace drawingtest {
@@ -102,18 +103,7 @@ QWidget* MaskWindow::viewWidget(int view) {
 }
 
 QPoint MaskWindow::widgetPointOfVoxel(int view, int x, int y, int z) {
-  Slicer* slicer = window.m_slicerManagers[0]->GetSlicer(view);
-  double origin[3], spacing[3];
-  slicer->GetInputOrigin(origin);
-  slicer->GetInputSpacing(spacing);
-  vtkRenderer* renderer = slicer->GetRenderer();
-  renderer->SetWorldPoint(x * spacing[0] + origin[0], y * spacing[1] + origin[1], z * spacing[2] + origin[2], 1.0);
-  renderer->WorldToDisplay();
-  double display[3];
-  renderer->GetDisplayPoint(display);
-  // Display y grows upwards from the bottom row; Qt's grows downwards from the top.
-  const int height = slicer->GetRenderWindow()->GetSize()[1];
-  return QPoint(static_cast<int>(std::lround(display[0])), height - 1 - static_cast<int>(std::lround(display[1])));
+  return guitest::widgetPointOfVoxel(window.m_slicerManagers[0]->GetSlicer(view), x, y, z);
 }
 
 }  // namespace drawingtest

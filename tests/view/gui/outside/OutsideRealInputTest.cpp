@@ -40,10 +40,7 @@ class OutsideRealInputTest : public ::testing::TestWithParam<Answer> {
       GTEST_SKIP() << "xdotool is needed for real input";
     fs::create_directories(norvid::userVersionFolder);
     window = std::make_unique<fMainWindow>();
-    window->resize(1000, 760);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(realinput::showActive(window.get(), 1000, 760));
     const std::pair<const char*, int> subject[] = {
         {"t1", QUILLON::T1}, {"t1ce", QUILLON::T1Gd}, {"t2", QUILLON::T2}, {"flair", QUILLON::FLAIR}};
     outsidetest::RecordedBoxes loadBoxes;

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -41,6 +42,18 @@ bool available() {
   QProcess probe;
   probe.start("xdotool", {"version"});
   return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+bool showActive(QWidget* window, int width, int height) {
+  window->resize(width, height);
+  window->show();
+  window->activateWindow();
+  if (!QTest::qWaitForWindowExposed(window))
+    return false;
+  // Without a window manager the activation may not come: set it the way one would.
+  if (!QTest::qWaitForWindowActive(window))
+    QApplication::setActiveWindow(window);
+  return true;
 }
 
 void click(const QWidget* widget, QPoint at, int count) {

@@ -17,6 +17,10 @@ namespace realinput {
 // True when xdotool can be run.
 bool available();
 
+// Sizes, shows and activates a top-level window and waits until it is exposed (the views' commands find the
+// main window as the active window); false when it never was.
+bool showActive(QWidget* window, int width, int height);
+
 // Moves the pointer to `at` in `widget` (its centre by default) and clicks button 1 `count` times, 40 ms
 // apart (two make a double click).
 void click(const QWidget* widget, QPoint at = QPoint(-1, -1), int count = 1);
@@ -35,6 +39,8 @@ QWidget* buttonOf(QWidget* box, const QString& text);
 // Steps run from a timer, each when its condition holds; the timer keeps firing inside the nested event
 // loops of modal dialogs, so a step can answer a box that a previous step opened. A step that waits longer
 // than its time fails the sequence, which then closes every modal window so that the nested loops end.
+// An act must not open a modal window itself (the timer does not fire again while an act runs): it gives
+// input, and the window opens when Qt handles that input.
 class Steps {
  public:
   Steps();

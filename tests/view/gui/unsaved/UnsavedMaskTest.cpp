@@ -11,12 +11,11 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include <vtkImageData.h>
-#include <vtkRenderWindow.h>
-#include <vtkRenderer.h>
 
 #include "DialogHelpers.h"
 #include "DrawingMode.h"
@@ -29,6 +28,8 @@
 #include "SlicerManager.h"
 #include "StartupGlobals.h"
 #include "TestSupport.h"
+#include "ViewPoints.h"
+#include "ViewWaits.h"
 #include "fDrawingPanel.h"
 #include "fImagesPanel.h"
 #include "fMainWindow.h"
@@ -50,12 +51,7 @@ class UnsavedMaskTest : public ::testing::Test {
       GTEST_SKIP() << "xdotool is needed for real input";
     fs::create_directories(norvid::userVersionFolder);
     window = std::make_unique<fMainWindow>();
-    window->resize(1000, 760);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    if (!QTest::qWaitForWindowActive(window.get()))
-      QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(realinput::showActive(window.get(), 1000, 760));
     load("t1.nii.gz");
   }
   void TearDown() override {
@@ -75,24 +71,14 @@ class UnsavedMaskTest : public ::testing::Test {
     const std::size_t before = window->m_slicerManagers.size();
     window->openImages({QString::fromStdString(writeImage(name))});
     ASSERT_EQ(window->m_slicerManagers.size(), before + 1) << boxes.texts.join("|").toStdString();
-    QTest::qWait(50);
     window->UpdateRenderWindows();
+    ASSERT_TRUE(guitest::waitForViewsSized({window->m_axialView, window->m_coronalView, window->m_sagittalView}));
   }
 
   // The widget position of a voxel's centre in the axial view.
   QPoint axialPoint(int x, int y) {
     Slicer* slicer = window->m_slicerManagers[0]->GetSlicer(0);
-    const int z = slicer->GetSlice();
-    double origin[3], spacing[3];
-    slicer->GetInputOrigin(origin);
-    slicer->GetInputSpacing(spacing);
-    vtkRenderer* renderer = slicer->GetRenderer();
-    renderer->SetWorldPoint(x * spacing[0] + origin[0], y * spacing[1] + origin[1], z * spacing[2] + origin[2], 1.0);
-    renderer->WorldToDisplay();
-    double display[3];
-    renderer->GetDisplayPoint(display);
-    const int height = slicer->GetRenderWindow()->GetSize()[1];
-    return QPoint(static_cast<int>(std::lround(display[0])), height - 1 - static_cast<int>(std::lround(display[1])));
+    return guitest::widgetPointOfVoxel(slicer, x, y, slicer->GetSlice());
   }
 
   std::vector<float> maskVoxels() {
@@ -100,10 +86,11 @@ class UnsavedMaskTest : public ::testing::Test {
     return std::vector<float>(voxels, voxels + window->m_mask->GetNumberOfPoints());
   }
   static bool holdsLabel(const std::vector<float>& voxels) {
-    for (float v : voxels)
-      if (v > 0)
-        return true;
-    return false;
+    return std::any_of(voxels.begin(), voxels.end(), [](float v) { return v > 0; });
+  }
+  bool maskHoldsLabel() {
+    const float* voxels = static_cast<const float*>(window->m_mask->GetScalarPointer());
+    return std::any_of(voxels, voxels + window->m_mask->GetNumberOfPoints(), [](float v) { return v > 0; });
   }
 
   // The Drawing tab, the free-hand tool and a drag across the axial view, all with the real mouse.
@@ -221,7 +208,7 @@ TEST_F(UnsavedMaskTest, NothingUnsavedClosesWithoutAQuestion) {
       norvid::setChooserResponder({});
     } else if (c == Case::Undone) {
       realinput::click(window->m_drawingPanel->m_undoButton);
-      ASSERT_TRUE(QTest::qWaitFor([this]() { return !holdsLabel(maskVoxels()); }));
+      ASSERT_TRUE(QTest::qWaitFor([this]() { return !maskHoldsLabel(); }));
     } else if (c == Case::Loaded) {
       window->readMaskFile(dir / "saved.nii.gz");
     }
@@ -321,6 +308,36 @@ TEST_F(UnsavedMaskTest, LoadingAMaskOverEditsAsksFirst) {
   norvid::setChooserResponder({});
   // What was loaded is in a file: nothing to ask about.
   EXPECT_FALSE(window->m_maskSaveState.hasUnsavedEdits(window->m_mask, window->currentMaskSetup()));
+}
+
+// Leaving the program (File > Exit) with unsaved edits asks first; Escape cancels and keeps the window and
+// the mask.
+TEST_F(UnsavedMaskTest, LeavingAsksFirst) {
+  drawStroke();
+  const std::vector<float> drawn = maskVoxels();
+  QMenuBar* bar = window->m_menuBar;
+  QMenu* file = window->m_fileMenu;
+  QAction* exit = window->m_exitAction;
+  realinput::Steps steps;
+  bool asked = false;
+  steps.then(
+      "the menu bar", [bar]() { return bar->isVisible(); },
+      [bar, file]() { realinput::click(bar, bar->actionGeometry(file->menuAction()).center()); });
+  steps.then(
+      "the File menu", [file]() { return file->isVisible(); },
+      [file, exit]() { realinput::click(file, file->actionGeometry(exit).center()); });
+  steps.then(
+      "the unsaved-mask question", []() { return question() != nullptr; },
+      [&asked]() {
+        asked = true;
+        realinput::keys(question(), {"Escape"});
+      });
+  steps.then(
+      "the question gone", []() { return question() == nullptr; }, nullptr);
+  ASSERT_TRUE(steps.run()) << steps.failure();
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(maskVoxels(), drawn);
 }
 
 }  // namespace
