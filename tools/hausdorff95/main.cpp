@@ -14,9 +14,11 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HausdorffDistance.h"
 #include "ImageReading.h"
+#include "NiftiHeader.h"
 
 namespace {
 
@@ -49,14 +51,23 @@ MaskRead readMask(const std::string& path) {
 // its table of globals (a run without a distance, or one that never ends). So every first use a read
 // makes happens here, on one thread, before the two reads run side by side: a header read takes the
 // reader's paths, and the flag is the one global a whole update adds. Errors are left to the reads.
-void prepareImageReading(const std::string& path) {
-  auto reader = itk::ImageFileReader<hausdorff::MaskImage>::New();
-  reader->SetFileName(path);
-  try {
-    reader->UpdateOutputInformation();
-  } catch (const itk::ExceptionObject&) {
+// ITK's header read ends the program on a NIfTI geometry that is not finite, so such a file is never
+// used here; false when neither file can be used, and the reads must then run one after the other.
+bool prepareImageReading(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    norvid::NiftiHeader header;
+    if (norvid::readNiftiHeader(path, header) && !header.findNonFiniteGeometry().empty())
+      continue;
+    auto reader = itk::ImageFileReader<hausdorff::MaskImage>::New();
+    reader->SetFileName(path);
+    try {
+      reader->UpdateOutputInformation();
+    } catch (const itk::ExceptionObject&) {
+    }
+    itk::DataObject::GetGlobalReleaseDataFlag();
+    return true;
   }
-  itk::DataObject::GetGlobalReleaseDataFlag();
+  return false;
 }
 
 // Shortest text that reads back as the same double.
@@ -94,12 +105,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Decompressing the two files is most of the run: read them (and find their surfaces) side by side.
-  prepareImageReading(truthPath);
-  MaskRead truthRead;
-  std::thread truthReader([&] { truthRead = readMask(truthPath); });
-  const MaskRead maskRead = readMask(maskPath);
-  truthReader.join();
-  for (const MaskRead* read : {static_cast<const MaskRead*>(&truthRead), &maskRead}) {
+  MaskRead truthRead, maskRead;
+  if (prepareImageReading({truthPath, maskPath})) {
+    std::thread truthReader([&] { truthRead = readMask(truthPath); });
+    maskRead = readMask(maskPath);
+    truthReader.join();
+  } else {
+    truthRead = readMask(truthPath);
+    maskRead = readMask(maskPath);
+  }
+  for (const MaskRead* read : {&truthRead, &maskRead}) {
     if (!read->image) {
       std::cerr << read->error;
       return 1;

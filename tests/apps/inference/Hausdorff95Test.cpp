@@ -7,6 +7,7 @@
 #include <string>
 
 #include "LabelMapFixtures.h"
+#include "OtherToolFiles.h"
 #include "TestSupport.h"
 
 using inferencetest::Grid;
@@ -158,5 +159,36 @@ TEST(Hausdorff95Program, RefusesDamagedMasks) {
       EXPECT_NE(result.err.find("Exception caught while reading the image '" + dir / damaged + "'"), std::string::npos)
           << result.err;
     }
+  }
+}
+
+// A mask whose geometry is not finite (a NaN in the sform or the qform, as a broken converter writes it),
+// on either side or both: the read message naming the file and the reason, exit 1, never an abort.
+TEST(Hausdorff95Program, RefusesMasksWithNonFiniteGeometry) {
+  TempDir dir;
+  writeLabelMap(dir / "good.nii.gz", grid(8, 8, 8), box(2, 4, 2, 4, 2, 4));
+  ASSERT_TRUE(
+      othertools::write({"patch", dir / "good.nii.gz", dir / "sform.nii.gz", "srow_x=nan,0,0,0", "sform_code=1"}));
+  ASSERT_TRUE(othertools::write(
+      {"patch", dir / "good.nii.gz", dir / "qform.nii.gz", "quatern_b=inf", "qform_code=1", "sform_code=0"}));
+  const struct {
+    const char* truth;
+    const char* mask;
+    const char* bad;
+    const char* reason;
+  } cases[] = {
+      {"sform.nii.gz", "good.nii.gz", "sform.nii.gz", "its sform (the voxel-to-world matrix) holds a value"},
+      {"good.nii.gz", "sform.nii.gz", "sform.nii.gz", "its sform (the voxel-to-world matrix) holds a value"},
+      {"sform.nii.gz", "sform.nii.gz", "sform.nii.gz", "its sform (the voxel-to-world matrix) holds a value"},
+      {"qform.nii.gz", "good.nii.gz", "qform.nii.gz", "its qform (the voxel-to-world rotation and offset)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.truth) + " against " + c.mask);
+    const auto result = runProgram("Hausdorff95", {"-gt", dir / c.truth, "-m", dir / c.mask});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("Cannot read '" + dir / c.bad + "': " + c.reason), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Hausdorff95: the file '" + dir / c.bad + "' cannot be read."), std::string::npos)
+        << result.err;
   }
 }
