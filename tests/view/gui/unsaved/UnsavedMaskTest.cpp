@@ -340,4 +340,22 @@ TEST_F(UnsavedMaskTest, LeavingAsksFirst) {
   EXPECT_EQ(maskVoxels(), drawn);
 }
 
+// A mask loaded from a file has nothing unsaved; changing its label values does (the change is in no file
+// of the user's), and Close All asks.
+TEST_F(UnsavedMaskTest, LabelValueChangeOfALoadedMaskIsUnsaved) {
+  auto labels = guitest::makeFloatVolume({24, 24, 9}, {1, 1, 1}, {0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1},
+                                         [](long x, long, long) { return x < 4 ? 1.0f : 0.0f; });
+  const std::string file = dir / "labels.nii.gz";
+  ASSERT_TRUE(WriteImage<ImageTypeFloat3D>(labels, file));
+  guitest::RecordedBoxes boxes;
+  window->readMaskFile(file);
+  ASSERT_TRUE(maskHoldsLabel()) << boxes.texts.join("|").toStdString();
+  EXPECT_FALSE(window->m_maskSaveState.hasUnsavedEdits(window->m_mask, window->currentMaskSetup()));
+  window->CallLabelValuesChange("1", "2");
+  ASSERT_EQ(maskVoxels()[0], 2.0f) << boxes.texts.join("|").toStdString();
+  EXPECT_TRUE(answerQuestion(closeAll(), QPoint(-1, -1), "Cancel", []() { return question() == nullptr; }));
+  EXPECT_EQ(window->m_slicerManagers.size(), 1u);
+  EXPECT_EQ(maskVoxels()[0], 2.0f);
+}
+
 }  // namespace
