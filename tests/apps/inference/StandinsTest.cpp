@@ -5,6 +5,7 @@
 #include <string>
 
 #include "LabelMapFixtures.h"
+#include "OtherToolFiles.h"
 #include "StandinLog.h"
 #include "TestSupport.h"
 
@@ -202,4 +203,57 @@ TEST(FrameworkStandin, InferenceWritesTheAlgorithmsLabelMapInTheSubjectFolder) {
   badDevice[4] = " -md cpu";
   result = runProgram(binPath(kFrameworkPython), badDevice);
   EXPECT_EQ(result.exitCode, 2);
+}
+
+// Every stand-in that reads images refuses one whose geometry is not finite (a NaN in the sform, as a
+// broken converter writes it): a message naming the file and the reason and a non-zero exit, never ITK's
+// abort, and nothing written.
+TEST(Standins, RefuseAnImageWithNonFiniteGeometry) {
+  TempDir dir;
+  writeSubjectImages(dir / "s1", "s1", preparedEndings());
+  const std::string good = dir / "s1/s1_brain_t1.nii.gz";
+  const std::string bad = dir / "s1/s1_brain_flair.nii.gz";
+  ASSERT_TRUE(othertools::write({"patch", bad, dir / "nan.nii.gz", "srow_x=nan,0,0,0", "sform_code=1"}));
+  ASSERT_TRUE(othertools::copyFile(dir / "nan.nii.gz", bad));
+  writeLabelMap(dir / "map.nii.gz", Grid(), [](unsigned x, unsigned, unsigned) { return x < 5 ? 2u : 0u; });
+  const std::string inputs =
+      good + "," + dir / "s1/s1_brain_t1ce.nii.gz" + "," + dir / "s1/s1_brain_t2.nii.gz" + "," + bad;
+  const struct {
+    const char* name;
+    std::string program;
+    std::vector<std::string> args;
+    std::string output;
+  } cases[] = {
+      {"DeepMedic",
+       binPath("DeepMedic"),
+       {"-md", dir.path(), "-i", inputs, "-o", dir / "dm.nii.gz"},
+       dir / "dm.nii.gz"},
+      {"registration, moving image",
+       binPath("Preprocessing"),
+       {"-i", bad, "-o", dir / "moved.nii.gz", "-rIA", dir / "m.txt", "-rFI", good},
+       dir / "moved.nii.gz"},
+      {"registration, fixed image",
+       binPath("Preprocessing"),
+       {"-i", good, "-o", dir / "moved.nii.gz", "-rIA", dir / "m.txt", "-rFI", bad},
+       dir / "moved.nii.gz"},
+      {"label fusion",
+       binPath(kFusionPython),
+       {fusionEntry(), "-inputs", dir / "map.nii.gz," + bad, "-classes", "0,1,2,4", "-method", "staple", "-output",
+        dir / "fused.nii.gz"},
+       dir / "fused.nii.gz"},
+      {"framework inference",
+       binPath(kFrameworkPython),
+       {binPath("OpenFederatedLearning/bin/run_inference_from_flplan.py"), "-d", dir.path(), "-md", "cpu", "-ld",
+        dir / "logs", "-ip", "s1", "-nmwf", dir.path(), "-p", "nnunet_inference.yaml", "-pwai"},
+       dir / "s1/s1_nnunet_seg.nii.gz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = runProgram(c.program, c.args);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find("Cannot read '" + bad + "': its sform (the voxel-to-world matrix) holds a value"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(exists(c.output));
+  }
 }

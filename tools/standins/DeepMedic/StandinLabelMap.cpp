@@ -63,6 +63,11 @@ void registerNiftiFormat() {
 bool writeTumourLabelMap(const std::vector<std::string>& images, const std::string& output, double tumourSigmas,
                          std::string& error) {
   registerNiftiFormat();
+  for (const std::string& path : images) {
+    error = nonFiniteGeometryError(path);
+    if (!error.empty())
+      return false;
+  }
   std::vector<FloatImage::Pointer> loaded;
   FloatImage::Pointer reference;
   for (const std::string& path : images) {

@@ -13,7 +13,7 @@ void registerNiftiFormat();
 // readable image, and with fewer than four entries the first one stands for every modality. Brain voxels
 // (FLAIR > 0) brighter than the brain's mean FLAIR plus `tumourSigmas` standard deviations form the tumour
 // (the top 15% when none is that bright); within it, bright T1-Gd (top 30%) is label 4, dark T1-Gd
-// (bottom 30%) label 1 and the rest label 2.
+// (bottom 30%) label 1 and the rest label 2. An image whose geometry is not finite fails the call.
 bool writeTumourLabelMap(const std::vector<std::string>& images, const std::string& output, double tumourSigmas,
                          std::string& error);
 

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "NiftiHeader.h"
+
 namespace standin {
 
 namespace {
@@ -157,6 +159,14 @@ bool makeParentFolders(const std::string& file) {
   std::error_code error;
   std::filesystem::create_directories(parent, error);
   return isDirectory(parent.string());
+}
+
+std::string nonFiniteGeometryError(const std::string& path) {
+  norvid::NiftiHeader header;
+  if (!norvid::readNiftiHeader(path, header))
+    return "";
+  const std::string problem = header.findNonFiniteGeometry();
+  return problem.empty() ? "" : "Cannot read '" + path + "': " + problem;
 }
 
 }  // namespace standin

@@ -38,4 +38,9 @@ std::string baseName(const std::string& path);
 // Creates the folder that will hold `file`, with all missing parents.
 bool makeParentFolders(const std::string& file);
 
+// ITK ends the program on a NIfTI file whose geometry is not finite, so every image is asked about first:
+// empty when `path` holds no NIfTI header or a usable one, otherwise the refusal naming the file and the
+// reason ("Cannot read '<path>': its sform ...").
+std::string nonFiniteGeometryError(const std::string& path);
+
 }  // namespace standin

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "NiftiHeader.h"
+#include "StandinSupport.h"
 
 namespace {
 
@@ -54,13 +54,8 @@ bool isReadableFile(const std::string& path) {
 
 // Reads as double; `component` is the voxel type of the file, which the written image keeps.
 ImageType::Pointer readImage(const std::string& path, itk::IOComponentEnum& component) {
-  // ITK ends the program on a NIfTI geometry that is not finite: refuse such a file as unreadable first.
-  norvid::NiftiHeader header;
-  if (norvid::readNiftiHeader(path, header)) {
-    const std::string problem = header.findNonFiniteGeometry();
-    if (!problem.empty())
-      throw itk::ExceptionObject(__FILE__, __LINE__, "Cannot read '" + path + "': " + problem, ITK_LOCATION);
-  }
+  if (const std::string refusal = standin::nonFiniteGeometryError(path); !refusal.empty())
+    throw itk::ExceptionObject(__FILE__, __LINE__, refusal, ITK_LOCATION);
   auto reader = itk::ImageFileReader<ImageType>::New();
   reader->SetFileName(path);
   reader->Update();

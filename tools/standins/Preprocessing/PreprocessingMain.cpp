@@ -58,6 +58,12 @@ int main(int argc, char** argv) {
     std::cerr << "Preprocessing: the moving or the fixed image cannot be read\n";
     return 1;
   }
+  for (const std::string& image : {input, fixed}) {
+    if (const std::string refusal = standin::nonFiniteGeometryError(image); !refusal.empty()) {
+      std::cerr << "Preprocessing: " << refusal << "\n";
+      return 1;
+    }
+  }
   switch (standin::requestedOutcome("Preprocessing", argc, argv)) {
     case standin::Outcome::Fail:
       std::cerr << "Preprocessing: failing as requested\n";

@@ -83,6 +83,10 @@ int fuse(int argc, char** argv) {
       std::cerr << "fusion_run: cannot read '" << path << "'\n";
       return 1;
     }
+    if (const std::string refusal = standin::nonFiniteGeometryError(path); !refusal.empty()) {
+      std::cerr << "fusion_run: " << refusal << "\n";
+      return 1;
+    }
     auto reader = itk::ImageFileReader<InputLabelImage>::New();
     reader->SetFileName(path);
     reader->Update();
