@@ -1,18 +1,14 @@
 // Region metrics and Hausdorff95 beside plastimatch on a generated 240x240x155 label map pair.
 // Prints medians and ratios; checks nothing. plastimatch (Debian package) is used where it is installed.
-// Without it, one "plastimatch dice --hausdorff" run is stood in for by the least work such a run does on
-// the same two files, timed in this process (no program start, so it errs in plastimatch's favour): read
-// both label maps, take their non-zero voxels as masks, count the Dice overlap, compute the full-grid
-// distance map of each mask and read the Hausdorff distances (maximum, mean, 95th percentile) of both
-// directions from them.
+// Without it, one "plastimatch dice --hausdorff" run is stood in for by quillon_metrics_reference, built
+// beside this program: a program started like plastimatch that does the least work such a run does on the
+// same two files (see its source).
 //
 // The goal of the training round's metric step: the whole computeRegionMetrics with its five Hausdorff
 // steps at most 1.0 times one plastimatch dice --hausdorff run over the same label maps.
 //
 //   quillon_metrics_bench [repetitions]   (default 5)
-#include <itkImageFileReader.h>
 #include <itkImageFileWriter.h>
-#include <itkSignedMaurerDistanceMapImageFilter.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,6 +27,7 @@
 
 #include "FileUtils.h"
 #include "ImageReading.h"
+#include "PathUtils.h"
 #include "RegionMetrics.h"
 #include "ShellQuote.h"
 
@@ -140,71 +137,6 @@ void write(const ImageTypeUInt3D::Pointer& image, const std::string& path) {
   writer->Update();
 }
 
-// The stand-in for one plastimatch dice --hausdorff run described at the top; returns the 95th-percentile
-// distance so that the work cannot be optimised away.
-double referenceDiceHausdorff(const std::string& truthFile, const std::string& predictionFile) {
-  using MaskImage = itk::Image<unsigned char, 3>;
-  using DistanceImage = itk::Image<float, 3>;
-  MaskImage::Pointer masks[2];
-  const std::string files[2] = {truthFile, predictionFile};
-  for (int m = 0; m < 2; ++m) {
-    auto reader = itk::ImageFileReader<ImageTypeUInt3D>::New();
-    reader->SetFileName(files[m]);
-    reader->Update();
-    const ImageTypeUInt3D* labels = reader->GetOutput();
-    masks[m] = MaskImage::New();
-    masks[m]->CopyInformation(labels);
-    masks[m]->SetRegions(labels->GetLargestPossibleRegion());
-    masks[m]->Allocate();
-    const unsigned int* in = labels->GetBufferPointer();
-    unsigned char* out = masks[m]->GetBufferPointer();
-    for (std::size_t i = 0, n = labels->GetBufferedRegion().GetNumberOfPixels(); i < n; ++i)
-      out[i] = in[i] != 0;
-  }
-  const std::size_t n = masks[0]->GetBufferedRegion().GetNumberOfPixels();
-  std::size_t both = 0, sizes[2] = {0, 0};
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char a = masks[0]->GetBufferPointer()[i], b = masks[1]->GetBufferPointer()[i];
-    both += a & b;
-    sizes[0] += a;
-    sizes[1] += b;
-  }
-  const double dice = 2.0 * static_cast<double>(both) / static_cast<double>(sizes[0] + sizes[1]);
-  DistanceImage::Pointer maps[2];
-  for (int m = 0; m < 2; ++m) {
-    auto filter = itk::SignedMaurerDistanceMapImageFilter<MaskImage, DistanceImage>::New();
-    filter->SetInput(masks[m]);
-    filter->SetUseImageSpacing(true);
-    filter->SetSquaredDistance(false);
-    filter->SetInsideIsPositive(false);
-    filter->Update();
-    maps[m] = filter->GetOutput();
-  }
-  double result = dice;
-  for (int m = 0; m < 2; ++m) {
-    // Distances of this mask's voxels to the other mask.
-    const unsigned char* mask = masks[m]->GetBufferPointer();
-    const float* distance = maps[1 - m]->GetBufferPointer();
-    std::vector<float> distances;
-    distances.reserve(sizes[m]);
-    double sum = 0.0, maximum = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!mask[i])
-        continue;
-      const float d = std::max(0.0f, distance[i]);
-      distances.push_back(d);
-      sum += d;
-      maximum = std::max(maximum, static_cast<double>(d));
-    }
-    if (distances.empty())
-      continue;
-    auto nth = distances.begin() + static_cast<std::ptrdiff_t>((distances.size() * 95) / 100);
-    std::nth_element(distances.begin(), nth == distances.end() ? nth - 1 : nth, distances.end());
-    result += sum / static_cast<double>(distances.size()) + maximum + *nth;
-  }
-  return result;
-}
-
 // Runs the command with its output discarded; true when it ended with status 0.
 bool runQuietly(const std::string& command) {
   const int status = std::system((command + " >/dev/null 2>&1").c_str());
@@ -264,18 +196,22 @@ int main(int argc, char** argv) {
   if (hausdorff.empty())
     std::printf("  Hausdorff95 not found beside this program: no Hausdorff lines\n");
   if (!havePlastimatch) {
-    std::printf("  plastimatch not installed: its dice --hausdorff run is stood in for (see the top of the source)\n");
+    std::printf("  plastimatch not installed: its dice --hausdorff run is stood in for by quillon_metrics_reference\n");
     printLine("computeRegionMetrics, no Hausdorff step (images in memory)", medianSeconds(repetitions, metricsOnly));
     printLine("the same with reading both files", medianSeconds(repetitions, readAndMetrics));
     if (!hausdorff.empty()) {
-      const auto reference = [&] { referenceDiceHausdorff(truthFile, predictionFile); };
+      const std::string referenceCommand = shellQuote(norvid::getExecutablePath() + "quillon_metrics_reference") + " " +
+                                           shellQuote(truthFile) + " " + shellQuote(predictionFile);
+      if (!runQuietly(referenceCommand))
+        std::printf("  quillon_metrics_reference did not run: the stand-in lines below mean nothing\n");
+      const auto reference = [&] { runQuietly(referenceCommand); };
       printLine("Hausdorff95 on the WT mask files", medianSeconds(repetitions, hausdorffProgram));
       const auto [oursFull, theirsFull] = medianSecondsInTurns(repetitions, full, reference);
       printLine("computeRegionMetrics with its Hausdorff steps", oursFull);
       printLine("stand-in for plastimatch dice --hausdorff on the label maps", theirsFull);
       const auto [oursCpu, theirsCpu] = medianProcessorSecondsInTurns(repetitions, full, reference);
       printLine("  processor time of computeRegionMetrics with its children", oursCpu);
-      printLine("  processor time of the stand-in (all its threads)", theirsCpu);
+      printLine("  processor time of the stand-in program (all its threads)", theirsCpu);
       std::printf("Ratio (ours / stand-in, timed in turns)\n");
       printRatio("whole computeRegionMetrics / plastimatch dice --hausdorff", oursFull, theirsFull, 1.0);
       std::printf("  %-58s %8.3f   (reported only)\n", "  the same in processor time", oursCpu / theirsCpu);

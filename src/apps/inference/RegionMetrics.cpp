@@ -15,7 +15,6 @@
 #include <iostream>
 #include <limits>
 #include <set>
-#include <thread>
 #include <unordered_set>
 
 #include "ClassificationStatistics.h"
@@ -56,24 +55,42 @@ struct RegionCounts {
   std::uint64_t truePositive = 0;   // in both masks
   std::uint64_t falseNegative = 0;  // in the truth mask only
   std::uint64_t falsePositive = 0;  // in the prediction mask only
+  // Buffer coordinates of the box around the region's voxels in either map (low > high when it is empty).
+  std::array<std::int64_t, 3> low{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max(),
+                                  std::numeric_limits<std::int64_t>::max()};
+  std::array<std::int64_t, 3> high{-1, -1, -1};
 };
 
-// The overlap counts of all five regions in one pass over the two label maps, instead of ten masks and
-// a filter run per region: the same numbers at a fraction of the time and memory.
+// The overlap counts and boxes of all five regions in one pass over the two label maps, instead of ten
+// masks and a filter run per region: the same numbers at a fraction of the time and memory.
 std::array<RegionCounts, 5> countRegions(const ImageTypeUInt3D* truth, const ImageTypeUInt3D* prediction) {
   std::array<RegionCounts, 5> counts;
   const unsigned int* t = truth->GetBufferPointer();
   const unsigned int* p = prediction->GetBufferPointer();
-  const std::size_t n = truth->GetBufferedRegion().GetNumberOfPixels();
-  for (std::size_t i = 0; i < n; ++i) {
-    if ((t[i] | p[i]) == 0)
-      continue;
-    const unsigned inTruth = regionsOf(t[i]), inPrediction = regionsOf(p[i]);
-    for (std::size_t r = 0; r < counts.size(); ++r) {
-      const bool a = inTruth & kRegionBits[r], b = inPrediction & kRegionBits[r];
-      counts[r].truePositive += a && b;
-      counts[r].falseNegative += a && !b;
-      counts[r].falsePositive += !a && b;
+  const auto size = truth->GetBufferedRegion().GetSize();
+  const std::int64_t nx = size[0], ny = size[1], nz = size[2];
+  std::size_t i = 0;
+  for (std::int64_t z = 0; z < nz; ++z) {
+    for (std::int64_t y = 0; y < ny; ++y) {
+      for (std::int64_t x = 0; x < nx; ++x, ++i) {
+        if ((t[i] | p[i]) == 0)
+          continue;
+        const unsigned inTruth = regionsOf(t[i]), inPrediction = regionsOf(p[i]);
+        for (std::size_t r = 0; r < counts.size(); ++r) {
+          const bool a = inTruth & kRegionBits[r], b = inPrediction & kRegionBits[r];
+          RegionCounts& c = counts[r];
+          c.truePositive += a && b;
+          c.falseNegative += a && !b;
+          c.falsePositive += !a && b;
+          if (a || b) {
+            const std::int64_t at[3] = {x, y, z};
+            for (int d = 0; d < 3; ++d) {
+              c.low[d] = std::min(c.low[d], at[d]);
+              c.high[d] = std::max(c.high[d], at[d]);
+            }
+          }
+        }
+      }
     }
   }
   return counts;
@@ -131,24 +148,53 @@ void binaryAgreement(const RegionCounts& c, std::uint64_t voxels, MetricValues& 
   metrics["Specificity"] = static_cast<double>(tn / (tn + fp));
 }
 
-// Fills a mask buffer (the label map's grid) with 1 where the voxel's label lies in the region, 0 elsewhere.
-// The two masks are reused from region to region: a fresh 36 MB image per mask and region cost more in
-// page faults than filling it.
-void fillRegionMask(const unsigned int* labels, std::size_t voxels, unsigned regionBit, unsigned int* mask) {
-  for (std::size_t i = 0; i < voxels; ++i)
-    mask[i] = (regionsOf(labels[i]) & regionBit) ? 1 : 0;
+// The part of the grid a region's masks are written on, in buffer coordinates: the box around the region
+// in both maps with one voxel of background around it, clamped to the image. A surface voxel is a region
+// voxel with a background face neighbour or on the image border; in the crop every region voxel keeps
+// each neighbour it has in the image, so the same voxels are surface, and the distances (spacing times
+// voxel steps) are the same on any grid holding both masks.
+Mask::RegionType regionCrop(const RegionCounts& c, const Mask::SizeType& size) {
+  Mask::RegionType crop;
+  for (unsigned d = 0; d < 3; ++d) {
+    const std::int64_t last = static_cast<std::int64_t>(size[d]) - 1;
+    const std::int64_t low = std::max<std::int64_t>(0, c.low[d] - 1), high = std::min(last, c.high[d] + 1);
+    crop.SetIndex(d, low);
+    crop.SetSize(d, static_cast<itk::SizeValueType>(high - low + 1));
+  }
+  return crop;
 }
 
-// Both masks of a region, side by side (plain loops over buffers: no ITK call runs off the main thread).
-void fillRegionMasks(const ImageTypeUInt3D* truth, const ImageTypeUInt3D* prediction, unsigned regionBit,
-                     Mask* truthMask, Mask* predictionMask) {
-  const std::size_t voxels = truth->GetBufferedRegion().GetNumberOfPixels();
-  std::thread truthFill(
-      [&] { fillRegionMask(truth->GetBufferPointer(), voxels, regionBit, truthMask->GetBufferPointer()); });
-  fillRegionMask(prediction->GetBufferPointer(), voxels, regionBit, predictionMask->GetBufferPointer());
-  truthFill.join();
-  truthMask->Modified();
-  predictionMask->Modified();
+// A mask of the region (1 where the voxel's label lies in it, 0 elsewhere) on the crop of the label map's
+// grid: the label map's spacing and direction, the world position of the crop's first voxel as origin.
+Mask::Pointer cropRegionMask(const ImageTypeUInt3D* labels, const Mask::RegionType& crop, unsigned regionBit) {
+  const auto buffered = labels->GetBufferedRegion();
+  auto mask = Mask::New();
+  Mask::RegionType own;
+  own.SetSize(crop.GetSize());
+  mask->SetRegions(own);
+  mask->SetSpacing(labels->GetSpacing());
+  mask->SetDirection(labels->GetDirection());
+  Mask::IndexType first;
+  for (unsigned d = 0; d < 3; ++d)
+    first[d] = buffered.GetIndex()[d] + crop.GetIndex()[d];
+  Mask::PointType origin;
+  labels->TransformIndexToPhysicalPoint(first, origin);
+  mask->SetOrigin(origin);
+  mask->Allocate();
+  const std::size_t sy = buffered.GetSize()[0], sz = sy * buffered.GetSize()[1];
+  const std::size_t x0 = static_cast<std::size_t>(crop.GetIndex()[0]),
+                    y0 = static_cast<std::size_t>(crop.GetIndex()[1]),
+                    z0 = static_cast<std::size_t>(crop.GetIndex()[2]);
+  const std::size_t nx = crop.GetSize()[0], ny = crop.GetSize()[1], nz = crop.GetSize()[2];
+  unsigned int* out = mask->GetBufferPointer();
+  for (std::size_t z = 0; z < nz; ++z) {
+    for (std::size_t y = 0; y < ny; ++y) {
+      const unsigned int* row = labels->GetBufferPointer() + (z0 + z) * sz + (y0 + y) * sy + x0;
+      for (std::size_t x = 0; x < nx; ++x)
+        *out++ = (regionsOf(row[x]) & regionBit) ? 1 : 0;
+    }
+  }
+  return mask;
 }
 
 void writeMask(const Mask::Pointer& mask, const std::string& path) {
@@ -317,7 +363,6 @@ RegionMetrics computeRegionMetrics(const ImageTypeUInt3D::Pointer& truth, const 
                                     static_cast<double>(size[2]) * size[2]);
 
   RegionMetrics result;
-  Mask::Pointer truthMask, predictionMask;  // made at the first Hausdorff step
   for (std::size_t r = 0; r < counts.size(); ++r) {
     const char* region = kRegionNames[r];
     const RegionCounts& c = counts[r];
@@ -342,12 +387,9 @@ RegionMetrics computeRegionMetrics(const ImageTypeUInt3D::Pointer& truth, const 
     }
     double distance = notANumber();
     if (!truthEmpty && !predictionEmpty) {
-      if (!truthMask) {
-        truthMask = createImageLike(truth);
-        predictionMask = createImageLike(prediction);
-      }
-      fillRegionMasks(truth, prediction, kRegionBits[r], truthMask, predictionMask);
-      distance = runHausdorff(program, truthMask, predictionMask, region);
+      const Mask::RegionType crop = regionCrop(c, truth->GetBufferedRegion().GetSize());
+      distance = runHausdorff(program, cropRegionMask(truth, crop, kRegionBits[r]),
+                              cropRegionMask(prediction, crop, kRegionBits[r]), region);
     }
     if (!std::isfinite(distance))
       distance = truthEmpty && predictionEmpty ? 0.0 : diagonal;

@@ -2,13 +2,16 @@
 // Hausdorff step from throw-away trees (no program, the second place, programs that misbehave).
 #include <gtest/gtest.h>
 #include <itkAddImageFilter.h>
+#include <itkImageFileWriter.h>
 #include <itkLabelOverlapMeasuresImageFilter.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
 #include <string>
 
+#include "ImageReading.h"
 #include "RegionMetrics.h"
 #include "TestSupport.h"
 
@@ -257,6 +260,114 @@ TEST(RegionMetrics, MapsOnOtherGridsAreRefused) {
   EXPECT_THROW(computeRegionMetrics(truth, shifted), itk::ExceptionObject);
 }
 
+unsigned shiftedTumour(unsigned x, unsigned y, unsigned z) {
+  return x >= 5 && y >= 2 ? tumour(x - 5, y - 2, z) : 0u;
+}
+
+// Anisotropic spacing, a rotation about z with z flipped, an origin far from 0.
+void placeOnObliqueGrid(const ImageTypeUInt3D::Pointer& map) {
+  const double spacing[3] = {0.7, 1.3, 3.1}, origin[3] = {-120.25, 33.5, 7.75};
+  ImageTypeUInt3D::DirectionType direction;
+  direction.Fill(0.0);
+  direction[0][0] = direction[1][1] = std::cos(0.4);
+  direction[0][1] = -std::sin(0.4);
+  direction[1][0] = std::sin(0.4);
+  direction[2][2] = -1.0;
+  map->SetSpacing(spacing);
+  map->SetOrigin(origin);
+  map->SetDirection(direction);
+}
+
+ImageTypeUInt3D::Pointer obliqueMap(const Rule& rule) {
+  const auto map = makeMap(rule);
+  placeOnObliqueGrid(map);
+  return map;
+}
+
+const std::map<std::string, std::set<unsigned>> kRegionLabels = {
+    {"ED", {2}}, {"ET", {4}}, {"NET", {1}}, {"TC", {1, 4}}, {"WT", {1, 2, 4}}};
+
+// One region's Hausdorff step the long way: both masks on the whole grid, written as NIfTI files and
+// measured by the real Hausdorff95; its "nan" for an empty mask stands for 0 when both masks are empty
+// and for the grid's voxel diagonal otherwise.
+double fullGridHausdorff(const ImageTypeUInt3D::Pointer& truth, const ImageTypeUInt3D::Pointer& prediction,
+                         const std::set<unsigned>& labels, const testsupport::TempDir& dir) {
+  bool empty[2] = {true, true};
+  const ImageTypeUInt3D::Pointer maps[2] = {truth, prediction};
+  const std::string files[2] = {dir / "full_truth.nii", dir / "full_prediction.nii"};
+  for (int m = 0; m < 2; ++m) {
+    auto mask = halvo::createImageLike(maps[m]);
+    const std::size_t n = maps[m]->GetBufferedRegion().GetNumberOfPixels();
+    for (std::size_t i = 0; i < n; ++i) {
+      const bool inside = labels.count(maps[m]->GetBufferPointer()[i]) > 0;
+      mask->GetBufferPointer()[i] = inside;
+      empty[m] = empty[m] && !inside;
+    }
+    auto writer = itk::ImageFileWriter<ImageTypeUInt3D>::New();
+    writer->SetInput(mask);
+    writer->SetFileName(files[m]);
+    writer->Update();
+  }
+  const auto run = runProgram("Hausdorff95", {"-gt", files[0], "-m", files[1]});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const double distance = std::strtod(run.out.c_str(), nullptr);
+  if (!std::isnan(distance))
+    return distance;
+  EXPECT_TRUE(empty[0] || empty[1]) << run.out;
+  const auto size = truth->GetLargestPossibleRegion().GetSize();
+  return empty[0] && empty[1]
+             ? 0.0
+             : std::sqrt(static_cast<double>(size[0] * size[0] + size[1] * size[1] + size[2] * size[2]));
+}
+
+// The Hausdorff step writes each region's masks cropped to the region's box in both maps: the distances
+// must be the full grid's, bit for bit, wherever the crop could change them (a region on the image
+// border, a region that fills a whole axis, one side empty, both empty, anisotropic spacing with an
+// oblique direction and a far origin).
+TEST(RegionMetrics, CroppedHausdorffStepsGiveTheFullGridDistances) {
+  const Rule atCorner = [](unsigned x, unsigned y, unsigned z) {
+    return x <= 9 && y <= 7 && z <= 4 ? 1u : x <= 25 && y <= 20 && z <= 12 ? 2u : 0u;
+  };
+  const Rule atFarCorner = [](unsigned x, unsigned y, unsigned z) {
+    return x >= 88 && y >= 90 && z >= 44 ? 4u : x >= 70 && y >= 75 && z >= 38 ? 2u : 0u;
+  };
+  const Rule acrossX = [](unsigned x, unsigned y, unsigned z) {
+    (void)x;
+    return in(y, 40, 55) && in(z, 10, 20) ? 2u : in(y, 56, 60) && in(z, 10, 20) ? 4u : 0u;
+  };
+  const struct {
+    const char* name;
+    Rule truth;
+    Rule prediction;
+    bool oblique;
+  } cases[] = {
+      {"regions on the image border", atCorner,
+       [=](unsigned x, unsigned y, unsigned z) { return atCorner(x + 2, y, z + 1); }, false},
+      {"opposite corners of the image", atCorner, atFarCorner, false},
+      {"a region across the whole x axis", acrossX,
+       [=](unsigned x, unsigned y, unsigned z) { return acrossX(x, y + 3, z); }, false},
+      {"ET only in the prediction", withoutEt, shiftedTumour, false},
+      {"ET only in the truth", shiftedTumour, withoutEt, false},
+      {"ET in neither", withoutEt, withoutEt, false},
+      {"anisotropic oblique grid", tumour, shiftedTumour, true},
+  };
+  testsupport::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImageTypeUInt3D::Pointer truth = makeMap(c.truth), prediction = makeMap(c.prediction);
+    if (c.oblique) {
+      placeOnObliqueGrid(truth);
+      placeOnObliqueGrid(prediction);
+    }
+    const halvo::RegionMetrics result = computeRegionMetrics(truth, prediction);
+    for (const auto& [region, labels] : kRegionLabels) {
+      SCOPED_TRACE(region);
+      ASSERT_EQ(result.at(region).count("Hausdorff95"), 1u);
+      EXPECT_EQ(result.at(region).at("Hausdorff95"), fullGridHausdorff(truth, prediction, labels, dir));
+    }
+  }
+}
+
 // Runs only as the child of HausdorffStepFromOtherTrees, from a copy of this program in a throw-away tree.
 TEST(RegionMetricsChild, HausdorffStepOfThisTree) {
   const char* expected = std::getenv("QUILLON_EXPECT_HAUSDORFF95");
@@ -273,6 +384,74 @@ TEST(RegionMetricsChild, HausdorffStepOfThisTree) {
       ASSERT_EQ(result.at(region).count("Hausdorff95"), 1u);
       EXPECT_DOUBLE_EQ(result.at(region).at("Hausdorff95"), std::stod(expected));
     }
+  }
+}
+
+// Runs only as the child of CroppedMasksKeepTheirPlaceInTheWorld, whose Hausdorff95 keeps the mask files.
+TEST(RegionMetricsChild, HausdorffStepsOnAnObliqueGrid) {
+  if (!std::getenv("QUILLON_KEEP_MASKS"))
+    GTEST_SKIP() << "runs from a throw-away tree only";
+  const halvo::RegionMetrics result = computeRegionMetrics(obliqueMap(tumour), obliqueMap(shiftedTumour));
+  for (const char* region : kAllRegions)
+    EXPECT_EQ(result.at(region).at("Hausdorff95"), 1.0) << region;
+}
+
+// The cropped mask files the Hausdorff step writes keep the label map's spacing and direction, and each
+// voxel lies at the world position of the label-map voxel it was taken from; each crop holds its whole
+// region in both maps.
+TEST(RegionMetrics, CroppedMasksKeepTheirPlaceInTheWorld) {
+  InstallTree tree;
+  tree.copyFromBuild("bin/region_metrics_tests");
+  testsupport::TempDir kept;
+  testsupport::writeFile(tree.bin() + "Hausdorff95",
+                         "#!/bin/sh\n"
+                         "n=$(ls \"$QUILLON_KEEP_MASKS\" | wc -l)\n"
+                         "cp \"$2\" \"$QUILLON_KEEP_MASKS/$n-0.nii\" && cp \"$4\" \"$QUILLON_KEEP_MASKS/$n-1.nii\"\n"
+                         "echo 1\n");
+  testsupport::sh("chmod +x " + tree.bin() + "Hausdorff95");
+  const auto result = runProgram(tree.bin() + "region_metrics_tests",
+                                 {"--gtest_filter=RegionMetricsChild.HausdorffStepsOnAnObliqueGrid"},
+                                 {{"QUILLON_KEEP_MASKS", kept.path()}});
+  ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+  ASSERT_EQ(result.out.find("SKIPPED"), std::string::npos) << result.out;
+
+  const ImageTypeUInt3D::Pointer maps[2] = {obliqueMap(tumour), obliqueMap(shiftedTumour)};
+  int step = 0;
+  for (const char* region : kAllRegions) {  // the order of the Hausdorff steps
+    SCOPED_TRACE(region);
+    const std::set<unsigned>& labels = kRegionLabels.at(region);
+    for (int m = 0; m < 2; ++m) {
+      const std::string file = kept / (std::to_string(2 * step) + "-" + std::to_string(m) + ".nii");
+      const auto mask = ReadImage<ImageTypeUInt3D>(file);
+      ASSERT_TRUE(mask) << file;
+      const ImageTypeUInt3D* map = maps[m];
+      for (unsigned d = 0; d < 3; ++d) {
+        EXPECT_NEAR(mask->GetSpacing()[d], map->GetSpacing()[d], 1e-6);
+        for (unsigned e = 0; e < 3; ++e)
+          EXPECT_NEAR(mask->GetDirection()[d][e], map->GetDirection()[d][e], 1e-6);
+      }
+      std::size_t ones = 0, mismatches = 0;
+      const auto size = mask->GetLargestPossibleRegion().GetSize();
+      for (unsigned z = 0; z < size[2]; ++z) {
+        for (unsigned y = 0; y < size[1]; ++y) {
+          for (unsigned x = 0; x < size[0]; ++x) {
+            ImageTypeUInt3D::PointType world;
+            mask->TransformIndexToPhysicalPoint({x, y, z}, world);
+            ImageTypeUInt3D::IndexType source;
+            ASSERT_TRUE(map->TransformPhysicalPointToIndex(world, source));
+            const unsigned value = mask->GetPixel({x, y, z});
+            ones += value;
+            mismatches += value != (labels.count(map->GetPixel(source)) ? 1u : 0u);
+          }
+        }
+      }
+      EXPECT_EQ(mismatches, 0u) << file;
+      std::size_t inRegion = 0;
+      for (std::size_t i = 0; i < map->GetBufferedRegion().GetNumberOfPixels(); ++i)
+        inRegion += labels.count(map->GetBufferPointer()[i]);
+      EXPECT_EQ(ones, inRegion) << file;
+    }
+    ++step;
   }
 }
 
