@@ -21,9 +21,9 @@ int main(int argc, char** argv) {
   QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, settingsDir);
   QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settingsDir);
   QSurfaceFormat::setDefaultFormat(QVTKOpenGLNativeWidget::defaultFormat());
-  testsupport::pinSoftwareGlDriver();
+  norvid::pinSoftwareGlDriver();
   QApplication app(argc, argv);
   const int result = RUN_ALL_TESTS();
-  testsupport::checkLeaksNow();
+  norvid::checkLeaksNow();
   return result;
 }

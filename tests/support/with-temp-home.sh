@@ -11,14 +11,14 @@ export HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR
 QUILLON_TEST_HOME="$home"
 QUILLON_TEST_BIN_DIR="$(cd "$(dirname "$1")" && pwd)/"
 export QUILLON_TEST_HOME QUILLON_TEST_BIN_DIR
-if [ -z "$UBSAN_OPTIONS" ] && [ -f "$(dirname "$0")/ubsan.supp" ]; then
-  UBSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/ubsan.supp:print_stacktrace=1"
-  export UBSAN_OPTIONS
-fi
-if [ -z "$LSAN_OPTIONS" ] && [ -f "$(dirname "$0")/lsan.supp" ]; then
-  LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
-  export LSAN_OPTIONS
-fi
+# Sanitizer builds (ignored otherwise): any report ends the program with 86, a code no test expects, so
+# a leak or undefined behaviour fails the test even where the program was meant to fail. A refused huge
+# allocation returns null as in the release build, and the program reports it as it would there.
+support=$(cd "$(dirname "$0")" && pwd)
+: "${ASAN_OPTIONS=exitcode=86:allocator_may_return_null=1:halt_on_error=1}"
+: "${LSAN_OPTIONS=exitcode=86:suppressions=$support/lsan.supp:print_suppressions=0}"
+: "${UBSAN_OPTIONS=exitcode=86:halt_on_error=1:print_stacktrace=1:suppressions=$support/ubsan.supp}"
+export ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 # GUI tests get an X server of their own, so windows of tests running in parallel never take the
 # activation from one another. The server picks a free display number itself (-displayfd): no race.
 xvfb=""

@@ -1,8 +1,5 @@
 // Quillon: the GUI, or, when the first argument names an application of the CWL folder, a launcher
 // for that application.
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
 #include <unistd.h>
 
 #include <QApplication>
@@ -24,6 +21,7 @@
 #include "InstallationLookups.h"
 #include "OpenGLCheck.h"
 #include "PathUtils.h"
+#include "SanitizerSupport.h"
 #include "StartupGlobals.h"
 #include "StringUtils.h"
 #include "SystemUtils.h"
@@ -101,6 +99,7 @@ int main(int argc, char** argv) {
   QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);  // the help browser shares GL with the views
   QSurfaceFormat::setDefaultFormat(QVTKOpenGLNativeWidget::defaultFormat());
+  norvid::pinSoftwareGlDriver();
   QApplication app(argc, argv);
   // Lookup failures (no data folder) become a message box from here on.
   norvid::setLookupFailureReporter([](const std::string& message) { norvid::ShowErrorMessage(message, "Error"); });
@@ -123,6 +122,8 @@ int main(int argc, char** argv) {
   itk::OutputWindow::SetInstance(itkErrors);
 
   fMainWindow window;
+  // Declared after the window, so it runs while the window, the display and the web engine still exist.
+  const norvid::LeakCheckAtScopeEnd leakCheck;
 
   if (parser.hasParameter("a"))
     window.EnableAdvancedVisualizer();
@@ -156,11 +157,5 @@ int main(int argc, char** argv) {
   window.showMaximized();
   window.show();
   std::setlocale(LC_NUMERIC, previousNumericLocale.c_str());
-  const int result = app.exec();
-#ifdef __SANITIZE_ADDRESS__
-  // Sanitizer builds: check for leaks while the OpenGL driver modules are still loaded; once the display
-  // connection closes they are unloaded and their allocations can no longer be told from ours.
-  __lsan_do_leak_check();
-#endif
-  return result;
+  return app.exec();
 }

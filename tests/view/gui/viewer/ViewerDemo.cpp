@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   }
 
   QSurfaceFormat::setDefaultFormat(QVTKOpenGLNativeWidget::defaultFormat());
-  testsupport::pinSoftwareGlDriver();
+  norvid::pinSoftwareGlDriver();
   QApplication app(argc, argv);
 
   ImageTypeFloat3D::Pointer image;
@@ -163,6 +163,6 @@ int main(int argc, char** argv) {
     std::cerr << "Cannot write '" << output << "'\n";
     return 1;
   }
-  testsupport::checkLeaksNow();
+  norvid::checkLeaksNow();
   return 0;
 }

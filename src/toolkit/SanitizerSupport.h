@@ -6,7 +6,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace testsupport {
+namespace norvid {
 
 // Mesa unloads its software driver whenever the last GL screen goes; pinned, its allocations keep a
 // library name that the leak suppressions can match. Call before the QApplication exists.
@@ -16,12 +16,21 @@ inline void pinSoftwareGlDriver() {
 #endif
 }
 
-// Leaks are checked while the display's driver modules are still loaded; the check at exit would come
-// after they are gone.
+// Leaks are checked while the display's driver modules and the web engine are still running; the check
+// at exit would come after they are gone, and only the first check counts.
 inline void checkLeaksNow() {
 #ifdef __SANITIZE_ADDRESS__
   __lsan_do_leak_check();
 #endif
 }
 
-}  // namespace testsupport
+// Checks for leaks when the scope ends, however the program leaves it (an early return included).
+class LeakCheckAtScopeEnd {
+ public:
+  LeakCheckAtScopeEnd() = default;
+  LeakCheckAtScopeEnd(const LeakCheckAtScopeEnd&) = delete;
+  LeakCheckAtScopeEnd& operator=(const LeakCheckAtScopeEnd&) = delete;
+  ~LeakCheckAtScopeEnd() { checkLeaksNow(); }
+};
+
+}  // namespace norvid
