@@ -16,6 +16,7 @@
 #include <vtkImageData.h>
 
 #include "DrawingFixtures.h"
+#include "GuiTestHelpers.h"
 #include "DrawingMode.h"
 #include "DrawingTools.h"
 #include "SlicerManager.h"
@@ -144,11 +145,18 @@ TEST(MaskUndo, StepsOfAnEarlierSubjectAreDroppedUnwritten) {
     w.put(6, 7, 4, 3);
     w.window.UpdateAction({PointVal(6, 7, 4, 3), PointVal(1, 1, 1, 2)});
     // The label is not saved: Close All asks first, and the answer is Discard.
-    QTimer::singleShot(0, []() {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-        box->button(QMessageBox::Discard)->click();
-    });
+    bool asked = false;
+    QPointer<QTimer> watcher = guitest::answerNextModal(
+        [](QWidget* modal) {
+          if (auto* box = qobject_cast<QMessageBox*>(modal))
+            box->button(QMessageBox::Discard)->click();
+          else
+            modal->close();
+        },
+        &asked);
     w.window.CloseAllImages();
+    delete watcher.data();
+    ASSERT_TRUE(asked);
     ASSERT_TRUE(w.window.m_slicerManagers.empty());
     w.load("second.nii.gz", next);
     ASSERT_TRUE(w.labelled().empty());
