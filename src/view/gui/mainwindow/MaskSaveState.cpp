@@ -1,22 +1,10 @@
 #include "MaskSaveState.h"
 
-#include <vtkDataArray.h>
-#include <vtkImageData.h>
-#include <vtkPointData.h>
-
 #include <cstring>
 
-namespace {
+#include "MaskVoxels.h"
 
-// The mask's float voxels and their count; null when it has none.
-const float* voxelsOf(vtkImageData* mask, vtkIdType& count) {
-  count = 0;
-  vtkDataArray* scalars = mask && mask->GetPointData() ? mask->GetPointData()->GetScalars() : nullptr;
-  if (!scalars || scalars->GetDataType() != VTK_FLOAT || scalars->GetNumberOfComponents() != 1)
-    return nullptr;
-  count = std::min<vtkIdType>(scalars->GetNumberOfTuples(), mask->GetNumberOfPoints());
-  return static_cast<const float*>(scalars->GetVoidPointer(0));
-}
+namespace {
 
 // FNV-1a over the voxels' bit patterns and their count: a brain-sized mask takes a few milliseconds.
 std::uint64_t fingerprint(const float* voxels, vtkIdType count) {
@@ -40,7 +28,7 @@ bool holdsLabel(const float* voxels, vtkIdType count) {
 
 void MaskSaveState::markSaved(vtkImageData* mask, unsigned long setup) {
   vtkIdType count = 0;
-  const float* voxels = voxelsOf(mask, count);
+  const float* voxels = maskVoxels(mask, count);
   m_saved = voxels != nullptr;
   m_setup = setup;
   m_fingerprint = voxels ? fingerprint(voxels, count) : 0;
@@ -54,7 +42,7 @@ void MaskSaveState::markUnsaved() {
 
 bool MaskSaveState::hasUnsavedEdits(vtkImageData* mask, unsigned long setup) const {
   vtkIdType count = 0;
-  const float* voxels = voxelsOf(mask, count);
+  const float* voxels = maskVoxels(mask, count);
   // An empty mask cannot be saved, and a fresh set-up holds nothing but zeros.
   if (!voxels || !holdsLabel(voxels, count))
     return false;

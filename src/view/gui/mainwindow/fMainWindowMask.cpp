@@ -9,23 +9,10 @@
 #include <vtkPointData.h>
 
 #include "DrawingTools.h"
+#include "MaskVoxels.h"
 #include "SlicerManager.h"
 #include "VtkToItkConversion.h"
 #include "fDrawingPanel.h"
-
-namespace {
-
-// The mask's float voxels, or null when it has none (before the first image).
-float* maskVoxels(vtkImageData* mask, vtkIdType& count) {
-  count = 0;
-  vtkDataArray* scalars = mask && mask->GetPointData() ? mask->GetPointData()->GetScalars() : nullptr;
-  if (!scalars || scalars->GetDataType() != VTK_FLOAT || scalars->GetNumberOfComponents() != 1)
-    return nullptr;
-  count = std::min<vtkIdType>(scalars->GetNumberOfTuples(), mask->GetNumberOfPoints());
-  return static_cast<float*>(scalars->GetVoidPointer(0));
-}
-
-}  // namespace
 
 unsigned long fMainWindow::currentMaskSetup() {
   // Setting the mask up gives it a new voxel array. Holding the current one keeps it from being reused in

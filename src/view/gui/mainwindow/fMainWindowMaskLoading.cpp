@@ -19,6 +19,7 @@
 #include "ImageSourceFrame.h"
 #include "ImageWriting.h"
 #include "LoadOrientation.h"
+#include "MaskVoxels.h"
 #include "PathUtils.h"
 #include "SlicerManager.h"
 #include "StartupGlobals.h"
@@ -32,13 +33,11 @@ const char* const kNoImage = "Please load an image before trying to load an ROI"
 const char* const kReadExtensions = ".nii.gz,.nii,.dcm";
 const char* const kOrientExtensions = ".nii.gz,.nii";
 
-// The mask's float voxels, or null when it has not been set up.
+// The mask's float voxels, or null when it has not been set up (or holds fewer values than voxels).
 float* maskVoxels(vtkImageData* mask) {
-  vtkDataArray* scalars = mask && mask->GetPointData() ? mask->GetPointData()->GetScalars() : nullptr;
-  if (!scalars || scalars->GetDataType() != VTK_FLOAT || scalars->GetNumberOfComponents() != 1 ||
-      scalars->GetNumberOfTuples() < mask->GetNumberOfPoints())
-    return nullptr;
-  return static_cast<float*>(scalars->GetVoidPointer(0));
+  vtkIdType count = 0;
+  float* voxels = maskVoxels(mask, count);
+  return voxels && count == mask->GetNumberOfPoints() ? voxels : nullptr;
 }
 
 // The first image as the views hold it (RAI, identity direction).
