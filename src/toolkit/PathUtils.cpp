@@ -17,10 +17,6 @@ namespace norvid {
 
 namespace {
 
-bool endsWith(const std::string& text, const std::string& ending) {
-  return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
-}
-
 std::string backslashesToSlashes(std::string text) {
   for (char& c : text) {
     if (c == '\\') {

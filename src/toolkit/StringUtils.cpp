@@ -175,6 +175,10 @@ std::vector<FileListRow> parseCSVFileList(const std::string& csvFile, const std:
   return rows;
 }
 
+bool endsWith(const std::string& text, const std::string& ending) {
+  return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
 std::string toLowerCase(std::string text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z')

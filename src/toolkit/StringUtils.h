@@ -16,6 +16,8 @@ std::vector<std::string> stringSplit(const std::string& text, const std::string&
 // Replaces every occurrence left to right; inserted text is never searched again.
 std::string replaceString(const std::string& text, const std::string& search, const std::string& replacement);
 
+// True when the text ends with `ending` (always for an empty one).
+bool endsWith(const std::string& text, const std::string& ending);
 // The text with A to Z turned into a to z; every other byte, UTF-8 included, stays as it is.
 std::string toLowerCase(std::string text);
 // A newly allocated zero-terminated copy; the caller releases it with delete[].

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "FileUtils.h"
+#include "StringUtils.h"
 
 namespace fullrun {
 
@@ -17,15 +18,11 @@ std::vector<std::string> subjectFolders(const std::string& dataForHalvo) {
   return folders;
 }
 
-bool endsWith(const std::string& text, const std::string& ending) {
-  return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
-}
-
 bool holdsSegmentation(const std::string& folder) {
   if (!norvid::directoryExists(folder))
     return false;
   for (const std::string& path : norvid::filesInDirectory(folder, true)) {
-    if (endsWith(path, "_seg.nii.gz") && norvid::regularFileExists(path))
+    if (norvid::endsWith(path, "_seg.nii.gz") && norvid::regularFileExists(path))
       return true;
   }
   return false;
