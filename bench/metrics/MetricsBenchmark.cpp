@@ -41,24 +41,14 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-double seconds(const std::function<void()>& work) {
-  const auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+// Wall-clock seconds since an arbitrary start.
+double wallSeconds() {
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
-// Medians of two pieces of work timed in turns, so that a change of machine load hits both alike.
-std::pair<double, double> medianSecondsInTurns(int repetitions, const std::function<void()>& first,
-                                               const std::function<void()>& second) {
-  std::vector<double> a, b;
-  for (int i = 0; i < repetitions; ++i) {
-    a.push_back(seconds(first));
-    b.push_back(seconds(second));
-  }
-  return {median(a), median(b)};
-}
-
-// Processor time of this process and of its waited-for children, user and system, in seconds.
+// Processor time of this process and of its waited-for children, user and system, in seconds. On a
+// machine busy with other work the wall-clock times mostly measure waiting for a processor; this is the
+// work itself (for threaded work the sum over its threads).
 double processorSeconds() {
   double total = 0.0;
   for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
@@ -70,30 +60,27 @@ double processorSeconds() {
   return total;
 }
 
-// Median processor time of each piece of work, timed in turns. On a machine busy with other work the
-// wall-clock times above mostly measure waiting for a processor; this is the work itself (for threaded
-// work the sum over its threads).
-std::pair<double, double> medianProcessorSecondsInTurns(int repetitions, const std::function<void()>& first,
-                                                        const std::function<void()>& second) {
+double seconds(const std::function<void()>& work, double (*clock)()) {
+  const double start = clock();
+  work();
+  return clock() - start;
+}
+
+// Medians of two pieces of work timed in turns on `clock`, so that a change of machine load hits both alike.
+std::pair<double, double> medianSecondsInTurns(int repetitions, const std::function<void()>& first,
+                                               const std::function<void()>& second, double (*clock)() = wallSeconds) {
   std::vector<double> a, b;
   for (int i = 0; i < repetitions; ++i) {
-    double start = processorSeconds();
-    first();
-    a.push_back(processorSeconds() - start);
-    start = processorSeconds();
-    second();
-    b.push_back(processorSeconds() - start);
+    a.push_back(seconds(first, clock));
+    b.push_back(seconds(second, clock));
   }
   return {median(a), median(b)};
 }
 
 double medianSeconds(int repetitions, const std::function<void()>& work) {
   std::vector<double> times;
-  for (int i = 0; i < repetitions; ++i) {
-    const auto start = Clock::now();
-    work();
-    times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-  }
+  for (int i = 0; i < repetitions; ++i)
+    times.push_back(seconds(work, wallSeconds));
   return median(times);
 }
 
@@ -209,7 +196,7 @@ int main(int argc, char** argv) {
       const auto [oursFull, theirsFull] = medianSecondsInTurns(repetitions, full, reference);
       printLine("computeRegionMetrics with its Hausdorff steps", oursFull);
       printLine("stand-in for plastimatch dice --hausdorff on the label maps", theirsFull);
-      const auto [oursCpu, theirsCpu] = medianProcessorSecondsInTurns(repetitions, full, reference);
+      const auto [oursCpu, theirsCpu] = medianSecondsInTurns(repetitions, full, reference, processorSeconds);
       printLine("  processor time of computeRegionMetrics with its children", oursCpu);
       printLine("  processor time of the stand-in program (all its threads)", theirsCpu);
       std::printf("Ratio (ours / stand-in, timed in turns)\n");
