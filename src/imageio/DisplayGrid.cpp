@@ -57,8 +57,7 @@ ImageTypeFloat3D::Pointer seriesGrid(const std::string& path, std::string& whyNo
   return orientedGrid(grid);
 }
 
-ImageTypeFloat3D::Pointer fileGrid(const std::string& path, std::string& whyNot) {
-  const norvid::ImageInfo info(path);
+ImageTypeFloat3D::Pointer fileGrid(const norvid::ImageInfo& info, std::string& whyNot) {
   const unsigned int dimensions = info.getImageDimensions();
   if (dimensions < 2 || dimensions > 4) {
     whyNot = dimensions == 0 ? "its header could not be read"
@@ -95,9 +94,8 @@ ImageTypeFloat3D::Pointer fileGrid(const std::string& path, std::string& whyNot)
   return orientedGrid(grid);
 }
 
-}  // namespace
-
-ImageTypeFloat3D::Pointer ReadDisplayGrid(const std::string& path, std::string& whyNot) {
+// `info` is the file's header when the caller has read it already; null to have it read here.
+ImageTypeFloat3D::Pointer displayGrid(const std::string& path, const norvid::ImageInfo* info, std::string& whyNot) {
   whyNot.clear();
   if (!norvid::fileExists(path) && !norvid::directoryExists(path)) {
     whyNot = "the file was not found";
@@ -107,11 +105,21 @@ ImageTypeFloat3D::Pointer ReadDisplayGrid(const std::string& path, std::string& 
     if (norvid::directoryExists(path) || IsDicomFile(path)) {
       return seriesGrid(path, whyNot);
     }
-    return fileGrid(path, whyNot);
+    return info ? fileGrid(*info, whyNot) : fileGrid(norvid::ImageInfo(path), whyNot);
   } catch (const std::exception& error) {
     whyNot = ReadErrorReason(error);
   }
   return nullptr;
+}
+
+}  // namespace
+
+ImageTypeFloat3D::Pointer ReadDisplayGrid(const std::string& path, std::string& whyNot) {
+  return displayGrid(path, nullptr, whyNot);
+}
+
+ImageTypeFloat3D::Pointer ReadDisplayGrid(const std::string& path, const norvid::ImageInfo& info, std::string& whyNot) {
+  return displayGrid(path, &info, whyNot);
 }
 
 ImageTypeFloat3D::Pointer DisplayGridOf(const ImageTypeFloat3D* image) {

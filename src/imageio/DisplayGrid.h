@@ -9,11 +9,17 @@
 
 #include "ImageTypes.h"
 
+namespace norvid {
+class ImageInfo;
+}
+
 // The display grid of a file from its header alone: a 3-D file, the first three axes of a 4-D file, or a
 // 2-D file as a one-slice volume (spacing 1 and origin 0 across the slice). A DICOM file or folder gives
 // the grid of the folder's series as the series reader assembles it (no voxels are read). Null, with the
 // reason in `whyNot`, when the file cannot be read.
 ImageTypeFloat3D::Pointer ReadDisplayGrid(const std::string& path, std::string& whyNot);
+// The same for a file whose header the caller has already read into `info` (it is not read again).
+ImageTypeFloat3D::Pointer ReadDisplayGrid(const std::string& path, const norvid::ImageInfo& info, std::string& whyNot);
 
 // The display grid of an image as read (its own direction), or of the spatial part of a series.
 ImageTypeFloat3D::Pointer DisplayGridOf(const ImageTypeFloat3D* image);

@@ -356,7 +356,7 @@ bool fMainWindow::loadImageFile(const std::string& fileName, bool skipDuplicates
       // Compared as shown: re-oriented like every image, so a copy that stores its axes in another order
       // fits, and a 4-D file is compared on its spatial grid.
       std::string whyNot;
-      ImageTypeFloat3D::Pointer grid = ReadDisplayGrid(loadName, whyNot);
+      ImageTypeFloat3D::Pointer grid = ReadDisplayGrid(loadName, *info, whyNot);
       if (!grid)
         throw std::runtime_error(whyNot);
       if (!SameDisplayGrid(referenceGrid(m_slicerManagers), grid)) {
