@@ -268,19 +268,17 @@ TEST_F(UnsavedMaskTest, LoadingAMaskOverEditsAsksFirst) {
     QMenu* load = window->m_loadMenu;
     QAction* roi = window->m_loadMaskAction;
     steps.then(
+        "the menu bar", [bar]() { return bar->isVisible(); },
+        [bar, file]() { realinput::click(bar, bar->actionGeometry(file->menuAction()).center()); });
+    steps.then(
         "the File menu", [file]() { return file->isVisible(); },
         [file, load]() { realinput::click(file, file->actionGeometry(load->menuAction()).center()); });
     steps.then(
         "the Load menu", [load]() { return load->isVisible(); },
         [load, roi]() { realinput::click(load, load->actionGeometry(roi).center()); });
-    (void)bar;
   };
-  auto fileMenuTitle = window->m_menuBar->actionGeometry(window->m_fileMenu->menuAction()).center();
   realinput::Steps cancelSteps;
   bool asked = false;
-  cancelSteps.then(
-      "the menu bar", [this]() { return window->m_menuBar->isVisible(); },
-      [this, fileMenuTitle]() { realinput::click(window->m_menuBar, fileMenuTitle); });
   openLoadRoi(cancelSteps);
   cancelSteps.then(
       "the unsaved-mask question", []() { return question() != nullptr; },
@@ -295,9 +293,6 @@ TEST_F(UnsavedMaskTest, LoadingAMaskOverEditsAsksFirst) {
   EXPECT_EQ(maskVoxels(), drawn);
 
   realinput::Steps discardSteps;
-  discardSteps.then(
-      "the menu bar", [this]() { return window->m_menuBar->isVisible(); },
-      [this, fileMenuTitle]() { realinput::click(window->m_menuBar, fileMenuTitle); });
   openLoadRoi(discardSteps);
   discardSteps.then(
       "the unsaved-mask question", []() { return question() != nullptr; },
