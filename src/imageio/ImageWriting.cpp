@@ -71,6 +71,10 @@ bool WriteImage(itk::SmartPointer<TImage> image, const std::string& fileName, st
   return true;
 }
 
+std::string WriteFailureMessage(const std::string& fileName, const std::string& reason) {
+  return "Couldn't write to file: " + fileName + (reason.empty() ? "" : "\n\n" + reason);
+}
+
 #define NORVID_WRITE_IMAGE(TPixel)                                                                              \
   template bool WriteImage<itk::Image<TPixel, 3>>(itk::SmartPointer<itk::Image<TPixel, 3>>, const std::string&, \
                                                   std::string*);

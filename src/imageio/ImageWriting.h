@@ -13,6 +13,9 @@
 template <class TImage>
 bool WriteImage(itk::SmartPointer<TImage> image, const std::string& fileName, std::string* reason = nullptr);
 
+// What the viewer shows for a failed write: "Couldn't write to file: <name>", then the reason when known.
+std::string WriteFailureMessage(const std::string& fileName, const std::string& reason);
+
 #define NORVID_WRITE_IMAGE(TPixel)                                                                                     \
   extern template bool WriteImage<itk::Image<TPixel, 3>>(itk::SmartPointer<itk::Image<TPixel, 3>>, const std::string&, \
                                                          std::string*);

@@ -49,8 +49,7 @@ TEST(Harness, WrapperRunsAgainOnlyWhenTheLeakCheckerItselfCrashed) {
   const char* tracerCrash =
       "echo 'Tracer caught signal 11: addr=0xe748 pc=0x1 sp=0x2' >&2;"
       "echo '==1==LeakSanitizer has encountered a fatal error.' >&2; exit 86";
-  const char* leakReport =
-      "echo '==1==ERROR: LeakSanitizer: detected memory leaks' >&2; exit 86";
+  const char* leakReport = "echo '==1==ERROR: LeakSanitizer: detected memory leaks' >&2; exit 86";
   const Case cases[] = {
       {"crash, then a clean run", tracerCrash, "exit 0", 0, 2},
       {"crash, then a failure", tracerCrash, "exit 1", 1, 2},
@@ -63,9 +62,8 @@ TEST(Harness, WrapperRunsAgainOnlyWhenTheLeakCheckerItselfCrashed) {
     SCOPED_TRACE(c.name);
     TempDir d;
     // Counts the runs and records each run's HOME outside the HOMEs themselves.
-    const std::string script = std::string("echo \"$HOME\" >> '") + (d / "homes") +
-                               "'; if [ $(wc -l < '" + (d / "homes") + "') -eq 1 ]; then " +
-                               c.firstRun + "; else " + c.laterRuns + "; fi";
+    const std::string script = std::string("echo \"$HOME\" >> '") + (d / "homes") + "'; if [ $(wc -l < '" +
+                               (d / "homes") + "') -eq 1 ]; then " + c.firstRun + "; else " + c.laterRuns + "; fi";
     auto r = runProgram(QUILLON_TEST_WRAPPER_PATH, {"/bin/sh", "-c", script});
     EXPECT_EQ(r.exitCode, c.wrapperExit) << r.err;
     const std::string homes = readFile(d / "homes");

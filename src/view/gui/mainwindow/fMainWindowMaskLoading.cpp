@@ -266,8 +266,9 @@ void fMainWindow::CallLabelValuesChange(const std::string oldValues, const std::
   }
   // Loaded back through the label table, so a new value the table does not list becomes 0.
   const std::string fileName = norvid::normalizePath(m_tempFolder + "/mask_changedValues.nii.gz");
-  if (!WriteImage<ImageTypeFloat3D>(changed, fileName)) {
-    norvid::ShowErrorMessage("Couldn't write to file: " + fileName, this, "Error");
+  std::string reason;
+  if (!WriteImage<ImageTypeFloat3D>(changed, fileName, &reason)) {
+    norvid::ShowErrorMessage(WriteFailureMessage(fileName, reason), this, "Error");
     return;
   }
   readMaskFile(fileName);

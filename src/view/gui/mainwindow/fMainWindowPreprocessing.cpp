@@ -84,13 +84,14 @@ void runOnSelectedImage(fMainWindow& window, const RunTexts& texts, const Algori
 
   ImageTypeFloat3D::Pointer result;
   bool written = false;
+  std::string reason;
   try {
     ImageTypeFloat3D::Pointer copy = duplicate(source->GetITKImage());
     window.updateProgress(5, texts.inProcessText);
     result = algorithm(copy);
     if (result) {
       window.updateProgress(80, "Saving file");
-      written = WriteImage<ImageTypeFloat3D>(inSourceFrame(result, source), outputFile);
+      written = WriteImage<ImageTypeFloat3D>(inSourceFrame(result, source), outputFile, &reason);
     }
   } catch (...) {
     // The imaging library's exceptions, memory exhaustion: a run without result.
@@ -103,7 +104,7 @@ void runOnSelectedImage(fMainWindow& window, const RunTexts& texts, const Algori
   // Only a file this run wrote is loaded: an older file left at that path must not pass for the result.
   if (!written) {
     window.updateProgress(0, texts.errorText);
-    norvid::ShowErrorMessage("Couldn't write to file: " + outputFile, &window, "Error");
+    norvid::ShowErrorMessage(WriteFailureMessage(outputFile, reason), &window, "Error");
     return;
   }
   window.updateProgress(90, "Displaying output");
@@ -184,8 +185,9 @@ void fMainWindow::CallImageHistogramMatching(const std::string referenceImage, c
     norvid::ShowErrorMessage(std::string("Histogram matching failed: ") + error.what(), this, "Error");
     return;
   }
-  if (!WriteImage<ImageTypeFloat3D>(matched, outputImageFile)) {
-    norvid::ShowErrorMessage("Couldn't write to file: " + outputImageFile, this, "Error");
+  std::string reason;
+  if (!WriteImage<ImageTypeFloat3D>(matched, outputImageFile, &reason)) {
+    norvid::ShowErrorMessage(WriteFailureMessage(outputImageFile, reason), this, "Error");
     return;
   }
   LoadSlicerImages(outputImageFile, true);

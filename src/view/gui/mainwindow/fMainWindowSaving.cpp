@@ -78,10 +78,6 @@ bool writeFile(typename TImage::Pointer image, const std::string& fileName, std:
   return WriteImage<TImage>(image, fileName, &reason);
 }
 
-std::string writeFailure(const std::string& path, const std::string& reason) {
-  return "Couldn't write to file: " + path + (reason.empty() ? "" : "\n\n" + reason);
-}
-
 // A name in the temporary folder that no earlier conversion has taken.
 std::string freeTemporaryName(const std::string& folder, const std::string& base) {
   std::string name = folder + "/" + base + ".nii.gz";
@@ -132,7 +128,7 @@ void fMainWindow::SaveImage_withFile(int indexOfInputImageToWrite, QString saveF
     reason = error.what();
   }
   if (!written) {
-    norvid::ShowErrorMessage(writeFailure(path, reason), this, "Error");
+    norvid::ShowErrorMessage(WriteFailureMessage(path, reason), this, "Error");
     return;
   }
   if (manager->GetPreset() != kThresholdPreset)
@@ -182,7 +178,7 @@ bool fMainWindow::saveDrawing() {
   const std::string name = norvid::ensureNiftiExtension(chosen.toStdString());
   std::string reason;
   if (!writeFile<MaskImageType>(mask, name, reason)) {
-    norvid::ShowErrorMessage(writeFailure(name, reason), this, "Error");
+    norvid::ShowErrorMessage(WriteFailureMessage(name, reason), this, "Error");
     return false;
   }
   m_maskSaveState.markSaved(m_mask, currentMaskSetup());

@@ -202,7 +202,10 @@ TEST(PreprocessingRuns, FailedWriteIsReportedAndNothingIsLoaded) {
   RecordedBoxes boxes;
   ScriptedChoosers choosers({QString::fromStdString(outputFile)});
   window.ImageDenoising();
-  EXPECT_EQ(boxes.texts, QStringList{QString::fromStdString("Couldn't write to file: " + outputFile)});
+  // The box names the file and why it could not be written.
+  EXPECT_EQ(boxes.texts, QStringList{QString::fromStdString("Couldn't write to file: " + outputFile +
+                                                            "\n\nthe folder '" + fixture.dir().path() +
+                                                            "/plain/' does not exist and could not be created")});
   EXPECT_EQ(boxes.titles, QStringList{"Error"});
   EXPECT_EQ(fixture.rows(), 1);
   EXPECT_EQ(fixture.status(), "Error in Susan noise removal!!");
@@ -322,7 +325,10 @@ TEST(HistogramMatching, UnwritableOutputGivesAnErrorBoxAndLoadsNothing) {
   const std::string output = fixture.dir() / "plain/out.nii.gz";
   RecordedBoxes boxes;
   window.CallImageHistogramMatching(reference, input, output);
-  EXPECT_EQ(boxes.texts, QStringList{QString::fromStdString("Couldn't write to file: " + output)});
+  // The box names the file and why it could not be written.
+  EXPECT_EQ(boxes.texts, QStringList{QString::fromStdString("Couldn't write to file: " + output + "\n\nthe folder '" +
+                                                            fixture.dir().path() +
+                                                            "/plain/' does not exist and could not be created")});
   EXPECT_EQ(fixture.rows(), 1);
   // The window still works: a good run afterwards loads its result.
   boxes.texts.clear();
