@@ -1,0 +1,117 @@
+#include "BackgroundProcess.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace testsupport {
+
+BackgroundProcess::BackgroundProcess(const std::string& program, const std::vector<std::string>& args,
+                                     const std::map<std::string, std::string>& env, const std::string& workDir) {
+  const std::string path = program.find('/') == std::string::npos ? binPath(program) : program;
+  std::map<std::string, std::string> envMap;
+  for (char** e = environ; *e; ++e) {
+    const std::string kv(*e);
+    const std::size_t eq = kv.find('=');
+    if (eq != std::string::npos)
+      envMap[kv.substr(0, eq)] = kv.substr(eq + 1);
+  }
+  for (const auto& [k, v] : env) {
+    if (v == "\x01")
+      envMap.erase(k);
+    else
+      envMap[k] = v;
+  }
+  std::vector<std::string> envStrings;
+  for (const auto& [k, v] : envMap)
+    envStrings.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (std::string& s : envStrings)
+    envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argStrings{path};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : argStrings)
+    argv.push_back(s.data());
+  argv.push_back(nullptr);
+  const std::string out = m_dir / "stdout";
+  const std::string err = m_dir / "stderr";
+
+  m_pid = ::fork();
+  if (m_pid < 0)
+    throw std::runtime_error("fork failed");
+  if (m_pid == 0) {
+    ::setpgid(0, 0);
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(in, 0);
+    ::dup2(o, 1);
+    ::dup2(e, 2);
+    if (!workDir.empty() && ::chdir(workDir.c_str()) != 0)
+      ::_exit(126);
+    // A test runner may have SIGINT ignored; a program under test must see it as a user's terminal would.
+    ::signal(SIGINT, SIG_DFL);
+    ::execve(path.c_str(), argv.data(), envp.data());
+    dprintf(2, "exec %s: %s\n", path.c_str(), std::strerror(errno));
+    ::_exit(127);
+  }
+  ::setpgid(m_pid, m_pid);  // also here, so that a signal sent right away reaches the group
+}
+
+BackgroundProcess::~BackgroundProcess() {
+  if (!m_done) {
+    signalGroup(SIGKILL);
+    wait();
+  }
+}
+
+std::string BackgroundProcess::outputSoFar() const {
+  return exists(m_dir / "stdout") ? readFile(m_dir / "stdout") : "";
+}
+
+bool BackgroundProcess::waitForOutput(const std::string& text, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 5) {
+    if (outputSoFar().find(text) != std::string::npos)
+      return true;
+    int status = 0;
+    if (!m_done && ::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+      m_done = true;
+      m_result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return outputSoFar().find(text) != std::string::npos;
+    }
+    if (m_done)
+      return false;
+    ::usleep(5000);
+  }
+  return false;
+}
+
+void BackgroundProcess::signalGroup(int signal) {
+  if (m_pid > 0)
+    ::kill(-m_pid, signal);
+}
+
+ProcessResult BackgroundProcess::wait() {
+  if (!m_done) {
+    int status = 0;
+    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    m_done = true;
+    m_result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  // Children of a killed program may still hold the output files open; what is there now is enough.
+  m_result.out = outputSoFar();
+  m_result.err = exists(m_dir / "stderr") ? readFile(m_dir / "stderr") : "";
+  return m_result;
+}
+
+}  // namespace testsupport
