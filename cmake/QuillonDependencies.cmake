@@ -5,6 +5,9 @@ find_package(yaml-cpp REQUIRED)
 find_package(ITK REQUIRED)
 include_directories(SYSTEM ${ITK_INCLUDE_DIRS})
 find_package(GDCM REQUIRED)
+# The voxels of a compressed NIfTI file are inflated in one call (several times faster than zlib).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 find_package(Qt5 REQUIRED COMPONENTS Core Gui Widgets OpenGL Test WebEngineWidgets)
 find_package(VTK REQUIRED COMPONENTS
   CommonCore CommonDataModel CommonExecutionModel CommonMath CommonTransforms FiltersCore FiltersGeneral

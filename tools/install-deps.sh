@@ -2,8 +2,8 @@
 # Installs the Debian 12 packages the build and the tests need, only when some are missing. With --bench
 # also those the benchmarks compare against (not needed by the tests CI runs).
 set -e
-PKGS="cmake g++ make qtbase5-dev libqt5opengl5-dev qtwebengine5-dev libvtk9-dev libvtk9-qt-dev
-libinsighttoolkit5-dev libfftw3-dev libgdcm-dev libyaml-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev ccache
+PKGS="cmake g++ make pkg-config qtbase5-dev libqt5opengl5-dev qtwebengine5-dev libvtk9-dev libvtk9-qt-dev
+libinsighttoolkit5-dev libdeflate-dev libfftw3-dev libgdcm-dev libyaml-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev ccache
 xvfb xauth xdotool cwltool python3-nibabel python3-pydicom"
 # The cluster runner of the CWL descriptions, for the cohort-on-a-cluster run and its test.
 PKGS="$PKGS toil"

@@ -1,24 +1,130 @@
-// Reads a 240x240x155 int16 .nii.gz as a float image re-oriented to RAI and compares the time with that of
-// decompressing the same file (gzip -dc to /dev/null), the floor of any reader. Prints both medians and the
-// ratio; the goal is a ratio of at most 1.5.
+// Reads a 240x240x155 int16 .nii.gz as a float image and compares the time with that of decompressing the same
+// file (gzip -dc to /dev/null), turn about in one run, first with the whole process on one core, then on all
+// cores. Prints the medians, the ratios against their goals (one core: at most 0.7; all cores: at most 0.6),
+// and how often one read opened each file.
+//
+// Usage: imageio_read_bench [runs]   (the measuring children are this program with "--measure FILE RUNS")
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include <itkImageRegionIteratorWithIndex.h>
 
-#include "FileUtils.h"
 #include "ImageReading.h"
 #include "ImageWriting.h"
 #include "ShellQuote.h"
+
+extern char** environ;
+
+// Every file the process opens by name, counted while `g_counting` is set. The definitions below take the
+// place of the C library's for this program and the libraries it loads (the program exports its symbols).
+namespace {
+
+std::atomic<bool> g_counting{false};
+std::mutex g_opensMutex;
+std::map<std::string, int>& opens() {
+  static std::map<std::string, int> counts;
+  return counts;
+}
+
+void countOpen(const char* path) {
+  if (g_counting && path) {
+    std::lock_guard<std::mutex> lock(g_opensMutex);
+    ++opens()[path];
+  }
+}
+
+template <class F>
+F next(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  countOpen(path);
+  static const auto real = next<int (*)(const char*, int, ...)>("open");
+  return real(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  countOpen(path);
+  static const auto real = next<int (*)(const char*, int, ...)>("open64");
+  return real(path, flags, mode);
+}
+
+int openat(int dir, const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  countOpen(path);
+  static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
+  return real(dir, path, flags, mode);
+}
+
+int __open_2(const char* path, int flags) {
+  countOpen(path);
+  static const auto real = next<int (*)(const char*, int)>("__open_2");
+  return real(path, flags);
+}
+
+int __open64_2(const char* path, int flags) {
+  countOpen(path);
+  static const auto real = next<int (*)(const char*, int)>("__open64_2");
+  return real(path, flags);
+}
+
+FILE* fopen(const char* path, const char* mode) {
+  countOpen(path);
+  static const auto real = next<FILE* (*)(const char*, const char*)>("fopen");
+  return real(path, mode);
+}
+
+FILE* fopen64(const char* path, const char* mode) {
+  countOpen(path);
+  static const auto real = next<FILE* (*)(const char*, const char*)>("fopen64");
+  return real(path, mode);
+}
+
+}  // extern "C"
 
 namespace {
 
@@ -52,28 +158,21 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-  char folderTemplate[] = "/tmp/imageio_read_bench.XXXXXX";
-  if (!mkdtemp(folderTemplate)) {
-    std::cerr << "cannot create a temporary folder\n";
-    return 1;
-  }
-  const std::string folder = folderTemplate;
-  const std::string file = folder + "/volume.nii.gz";
-  if (!WriteImage(phantom(), file)) {
-    return 1;
-  }
+// One measuring child: the read and gzip -dc in turns, on the processors this process was given.
+int measure(const std::string& file, int runs) {
   const std::string decompress = "gzip -dc " + norvid::shellQuote(file) + " > /dev/null";
-
-  std::vector<double> reads, floors;
+  std::vector<double> oriented, plain, floors;
   for (int run = 0; run < runs; ++run) {
     auto start = std::chrono::steady_clock::now();
+    const bool counted = run == 0;
+    g_counting = counted;
     auto image = ReadImageWithOrientFix<ImageTypeFloat3D>(file);
-    reads.push_back(seconds(start));
-    if (!image) {
+    g_counting = false;
+    oriented.push_back(seconds(start));
+    start = std::chrono::steady_clock::now();
+    auto asStored = ReadImage<ImageTypeFloat3D>(file);
+    plain.push_back(seconds(start));
+    if (!image || !asStored) {
       std::cerr << "the volume could not be read\n";
       return 1;
     }
@@ -85,14 +184,116 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  std::printf("%.3f %.3f %.3f\n", median(oriented) * 1000, median(plain) * 1000, median(floors) * 1000);
+  for (const auto& [path, count] : opens()) {
+    std::printf("open %d %s\n", count, path.c_str());
+  }
+  return 0;
+}
+
+struct Measured {
+  double oriented = 0, plain = 0, floor = 0;
+  std::vector<std::string> opens;
+};
+
+// Runs this program as a measuring child on `cpus` (the child's processors are those of the thread that
+// starts it).
+bool measureOn(const cpu_set_t& cpus, const std::string& file, int runs, Measured& result) {
+  cpu_set_t mine;
+  sched_getaffinity(0, sizeof mine, &mine);
+  sched_setaffinity(0, sizeof cpus, &cpus);
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) {
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  const std::string runsText = std::to_string(runs);
+  std::vector<char*> argv = {const_cast<char*>("/proc/self/exe"), const_cast<char*>("--measure"),
+                             const_cast<char*>(file.c_str()), const_cast<char*>(runsText.c_str()), nullptr};
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  sched_setaffinity(0, sizeof mine, &mine);
+  close(pipeFds[1]);
+  if (spawned != 0) {
+    close(pipeFds[0]);
+    return false;
+  }
+  std::string out;
+  char chunk[4096];
+  ssize_t got;
+  while ((got = read(pipeFds[0], chunk, sizeof chunk)) > 0) {
+    out.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+      std::sscanf(out.c_str(), "%lf %lf %lf", &result.oriented, &result.plain, &result.floor) != 3) {
+    return false;
+  }
+  std::size_t at = 0;
+  while ((at = out.find("open ", at)) != std::string::npos) {
+    const std::size_t end = out.find('\n', at);
+    result.opens.push_back(out.substr(at + 5, end - at - 5));
+    at = end;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--measure") {
+    return measure(argv[2], std::max(1, std::atoi(argv[3])));
+  }
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  char folderTemplate[] = "/tmp/imageio_read_bench.XXXXXX";
+  if (!mkdtemp(folderTemplate)) {
+    std::cerr << "cannot create a temporary folder\n";
+    return 1;
+  }
+  const std::string folder = folderTemplate;
+  const std::string file = folder + "/volume.nii.gz";
+  if (!WriteImage(phantom(), file)) {
+    return 1;
+  }
+
+  cpu_set_t all, one;
+  sched_getaffinity(0, sizeof all, &all);
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  Measured onOne, onAll;
+  const bool measured = measureOn(one, file, runs, onOne) && measureOn(all, file, runs, onAll);
   std::remove(file.c_str());
   std::remove(folder.c_str());
+  if (!measured) {
+    std::cerr << "a measuring run failed\n";
+    return 1;
+  }
 
-  const double read = median(reads), floor = median(floors);
-  const double ratio = read / floor;
-  std::printf("volume: 240x240x155 int16 .nii.gz, %d runs\n", runs);
-  std::printf("ReadImageWithOrientFix<ImageTypeFloat3D> median: %.1f ms\n", read * 1000);
-  std::printf("gzip -dc > /dev/null median:                   %.1f ms\n", floor * 1000);
-  std::printf("ratio: %.2f (goal <= 1.5: %s)\n", ratio, ratio <= 1.5 ? "met" : "not met");
+  std::printf("volume: 240x240x155 int16 .nii.gz, %d runs each, medians in ms\n", runs);
+  std::printf("%-10s %12s %12s %12s %10s %10s\n", "processors", "orient-fix", "plain read", "gzip -dc", "ratio",
+              "goal");
+  const auto row = [](const char* name, const Measured& m, double goal) {
+    const double ratio = m.oriented / m.floor;
+    std::printf("%-10s %12.1f %12.1f %12.1f %10.2f %7.1f %s\n", name, m.oriented, m.plain, m.floor, ratio, goal,
+                ratio <= goal ? "met" : "not met");
+  };
+  row("one", onOne, 0.7);
+  row(("all (" + std::to_string(CPU_COUNT(&all)) + ")").c_str(), onAll, 0.6);
+  std::printf("ratio: ReadImageWithOrientFix<ImageTypeFloat3D> against gzip -dc of the same file\n");
+  std::printf("files opened by one ReadImageWithOrientFix (times, path):\n");
+  for (const std::string& line : onOne.opens) {
+    std::printf("  %s\n", line.c_str());
+  }
   return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <exception>
-#include <future>
 #include <iostream>
 
 #include <itkImageFileReader.h>
@@ -12,9 +11,11 @@
 #include "DicomReading.h"
 #include "FileUtils.h"
 #include "GetImageReader.h"
+#include "GzipNiftiImageIO.h"
 #include "ImageInfo.h"
 #include "NiftiDataCheck.h"
 #include "PathUtils.h"
+#include "StringUtils.h"
 
 namespace {
 
@@ -46,29 +47,36 @@ bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader, s
     reason = problem;
     return false;
   };
-  // A NIfTI file cut short would come back padded with zeros: check it alongside the read, which costs no
-  // extra time on a multi-core machine (both inflate the file once).
-  std::future<std::string> dataProblem;
+  // ITK's NIfTI reader gives a file cut short back padded with zeros. The header must fit the file before
+  // any memory is asked for; then the one read, which inflates a compressed file once and checks its sums,
+  // refuses damage, and the slow scan runs only to name the reason of a refusal.
   const itk::ImageIOBase::Pointer io = info.getImageIOBase();
-  if (io && std::strcmp(io->GetNameOfClass(), "NiftiImageIO") == 0) {
-    // A header announcing far more voxels than the file holds would have the reader ask for that much memory.
-    if (norvid::fileMayHoldItsVoxels(fileName)) {
-      dataProblem = std::async(std::launch::async, norvid::findNiftiDataProblem, fileName);
-    } else if (const std::string problem = norvid::findNiftiDataProblem(fileName); !problem.empty()) {
-      return refuse(problem);
+  const bool nifti = io && std::strcmp(io->GetNameOfClass(), "NiftiImageIO") == 0;
+  const bool compressed = norvid::endsWith(fileName, ".gz");
+  if (nifti) {
+    if (!compressed || !norvid::fileMayHoldItsVoxels(fileName)) {
+      if (const std::string problem = norvid::findNiftiDataProblem(fileName); !problem.empty()) {
+        return refuse(problem);
+      }
+    }
+    if (compressed) {
+      auto gzipIo = norvid::GzipNiftiImageIO::New();
+      gzipIo->SetVoxelType(itk::ImageIOBase::MapPixelType<typename TImage::PixelType>::CType);
+      reader->SetImageIO(gzipIo);
     }
   }
   reader->SetFileName(fileName);
   try {
     reader->Update();
   } catch (const itk::ExceptionObject& e) {
+    if (nifti) {
+      if (const std::string problem = norvid::findNiftiDataProblem(fileName); !problem.empty()) {
+        return refuse(problem);
+      }
+    }
     std::cerr << "Exception caught while reading the image '" << fileName << "': " << e.what() << "\n";
     reason = ReadErrorReason(e);
     return false;
-  }
-  const std::string problem = dataProblem.valid() ? dataProblem.get() : std::string();
-  if (!problem.empty()) {
-    return refuse(problem);
   }
   return true;
 }

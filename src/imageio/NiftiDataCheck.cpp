@@ -12,22 +12,29 @@
 namespace norvid {
 namespace {
 
-struct GzCloser {
-  void operator()(gzFile_s* f) const { gzclose_r(f); }
-};
+// Why the compressed stream stopped a read: cut short, or damaged in the words of zlib.
+std::string streamProblem(gzFile_s* file) {
+  int code = Z_OK;
+  const char* text = gzerror(file, &code);
+  return code == Z_BUF_ERROR ? std::string("the file ends inside its compressed data")
+                             : std::string("the compressed data is damaged (") + text + ")";
+}
 
 }  // namespace
 
 std::string findNiftiDataProblem(const std::string& fileName) {
-  std::unique_ptr<gzFile_s, GzCloser> file(gzopen(fileName.c_str(), "rb"));
+  std::unique_ptr<gzFile_s, GzFileCloser> file(gzopen(fileName.c_str(), "rb"));
   if (!file) {
     return "the file cannot be opened";
   }
   gzbuffer(file.get(), 1 << 18);
   unsigned char start[kNiftiHeaderBytes];
   const int got = gzread(file.get(), start, static_cast<unsigned>(kNiftiHeaderBytes));
+  if (got < 0) {
+    return streamProblem(file.get());
+  }
   NiftiHeader header;
-  if (got < 0 || !parseNiftiHeader(start, static_cast<std::size_t>(got), header)) {
+  if (!parseNiftiHeader(start, static_cast<std::size_t>(got), header)) {
     return got < 348 ? "the file ends inside its header" : "";
   }
   if (!header.singleFile) {
@@ -58,10 +65,9 @@ std::string findNiftiDataProblem(const std::string& fileName) {
       total += static_cast<std::uint64_t>(chunk);
     }
     int code = Z_OK;
-    const char* text = gzerror(file.get(), &code);
+    gzerror(file.get(), &code);
     if (chunk < 0 || code == Z_BUF_ERROR) {
-      return code == Z_BUF_ERROR ? std::string("the file ends inside its compressed data")
-                                 : std::string("the compressed data is damaged (") + text + ")";
+      return streamProblem(file.get());
     }
   }
   if (total < needed) {

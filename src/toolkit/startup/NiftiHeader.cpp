@@ -56,6 +56,8 @@ void parseVersion1(const FieldReader& in, NiftiHeader& h) {
   h.datatype = in.get<std::int16_t>(70);
   h.bitpix = in.get<std::int16_t>(72);
   h.voxOffset = in.get<float>(108);
+  h.sclSlope = in.get<float>(112);
+  h.sclInter = in.get<float>(116);
   h.qformCode = in.get<std::int16_t>(252);
   h.sformCode = in.get<std::int16_t>(254);
   for (int i = 0; i < 3; ++i) {
@@ -75,6 +77,8 @@ void parseVersion2(const FieldReader& in, NiftiHeader& h) {
     h.pixdim[i] = in.get<double>(104 + 8 * i);
   }
   h.voxOffset = static_cast<double>(in.get<std::int64_t>(168));
+  h.sclSlope = in.get<double>(176);
+  h.sclInter = in.get<double>(184);
   h.qformCode = in.get<std::int32_t>(344);
   h.sformCode = in.get<std::int32_t>(348);
   for (int i = 0; i < 3; ++i) {
@@ -127,11 +131,11 @@ bool allFinite(const double (&values)[N], std::size_t count = N) {
   return true;
 }
 
-struct GzCloser {
-  void operator()(gzFile_s* f) const { gzclose_r(f); }
-};
-
 }  // namespace
+
+void GzFileCloser::operator()(gzFile_s* file) const {
+  gzclose_r(file);
+}
 
 std::uint64_t NiftiHeader::voxelDataBytes() const {
   int perVoxel = bytesPerVoxel(datatype);
@@ -197,7 +201,7 @@ bool parseNiftiHeader(const unsigned char* bytes, std::size_t count, NiftiHeader
 
 bool readNiftiHeader(const std::string& fileName, NiftiHeader& header) {
   header = NiftiHeader();
-  std::unique_ptr<gzFile_s, GzCloser> file(gzopen(fileName.c_str(), "rb"));
+  std::unique_ptr<gzFile_s, GzFileCloser> file(gzopen(fileName.c_str(), "rb"));
   if (!file) {
     return false;
   }

@@ -5,7 +5,14 @@
 #include <cstdint>
 #include <string>
 
+struct gzFile_s;
+
 namespace norvid {
+
+// Closes a file opened with zlib's gzopen, for a std::unique_ptr<gzFile_s, GzFileCloser>.
+struct GzFileCloser {
+  void operator()(gzFile_s* file) const;
+};
 
 struct NiftiHeader {
   int version = 0;          // 1 (348-byte header) or 2 (540-byte header)
@@ -16,6 +23,8 @@ struct NiftiHeader {
   std::int64_t dim[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   double pixdim[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   double voxOffset = 0;
+  double sclSlope = 0;  // stored value * sclSlope + sclInter is the voxel value (no scaling when sclSlope is 0)
+  double sclInter = 0;
   int qformCode = 0;
   int sformCode = 0;
   double quatern[3] = {0, 0, 0};  // b, c, d

@@ -1,0 +1,389 @@
+#include "GzipNiftiImageIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include <itkConvertPixelBuffer.h>
+#include <itkDefaultConvertPixelTraits.h>
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include "NiftiHeader.h"
+
+namespace norvid {
+namespace {
+
+using Bytes = std::unique_ptr<unsigned char[]>;
+using Component = itk::IOComponentEnum;
+
+[[noreturn]] void throwReadError(const std::string& fileName, const std::string& text) {
+  itk::ExceptionObject error(__FILE__, __LINE__);
+  error.SetDescription("Cannot read the voxels of '" + fileName + "': " + text);
+  throw error;
+}
+
+// The whole file in memory (not zero-filled: every byte is overwritten by the read).
+Bytes readWholeFile(const std::string& fileName, std::size_t& size) {
+  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    throwReadError(fileName, "the file cannot be opened");
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
+    close(fd);
+    throwReadError(fileName, "the file cannot be opened");
+  }
+  size = static_cast<std::size_t>(info.st_size);
+  Bytes bytes(new unsigned char[size > 0 ? size : 1]);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(fd, bytes.get() + done, size - done);
+    if (got <= 0) {
+      close(fd);
+      throwReadError(fileName, "the file cannot be read to its end");
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  close(fd);
+  return bytes;
+}
+
+struct DecompressorDeleter {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// Inflates the gzip members of `in` into `out` until `out` is full. False when the data is damaged, ends
+// first, or holds more in a member than `out` has room for; `why` then says which.
+bool inflateInto(const unsigned char* in, std::size_t inSize, unsigned char* out, std::size_t outSize,
+                 std::string& why) {
+  std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
+  if (!d) {
+    why = "no memory for the decompressor";
+    return false;
+  }
+  std::size_t inDone = 0, outDone = 0;
+  while (outDone < outSize) {
+    if (inDone >= inSize) {
+      why = "the compressed data ends before the voxels";
+      return false;
+    }
+    std::size_t usedIn = 0, madeOut = 0;
+    const libdeflate_result result = libdeflate_gzip_decompress_ex(d.get(), in + inDone, inSize - inDone, out + outDone,
+                                                                   outSize - outDone, &usedIn, &madeOut);
+    if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
+      why = "the compressed data holds more than the header announces";
+      return false;
+    }
+    if (result != LIBDEFLATE_SUCCESS) {
+      why = "the compressed data is damaged or ends early";
+      return false;
+    }
+    inDone += usedIn;
+    outDone += madeOut;
+  }
+  return true;
+}
+
+// The scalar NIfTI datatypes as ITK names them; UNKNOWNCOMPONENTTYPE for any other code.
+Component componentOf(int datatype) {
+  switch (datatype) {
+    case 2:
+      return Component::UCHAR;
+    case 256:
+      return Component::CHAR;
+    case 4:
+      return Component::SHORT;
+    case 512:
+      return Component::USHORT;
+    case 8:
+      return Component::INT;
+    case 768:
+      return Component::UINT;
+    case 1024:
+      return Component::LONG;
+    case 1280:
+      return Component::ULONG;
+    case 16:
+      return Component::FLOAT;
+    case 64:
+      return Component::DOUBLE;
+    default:
+      return Component::UNKNOWNCOMPONENTTYPE;
+  }
+}
+
+template <class T>
+T loadValue(const unsigned char* at, bool swapped) {
+  unsigned char raw[sizeof(T)];
+  std::memcpy(raw, at, sizeof(T));
+  if (swapped) {
+    for (std::size_t i = 0; i < sizeof(T) / 2; ++i) {
+      std::swap(raw[i], raw[sizeof(T) - 1 - i]);
+    }
+  }
+  T value;
+  std::memcpy(&value, raw, sizeof(T));
+  return value;
+}
+
+// A value as the file stores it, in this machine's byte order. A stored NaN or infinity of a file reads as 0, as
+// ITK's NIfTI reader gives it; values that ITK's reader already gave are taken as they are.
+template <class TStored>
+TStored storedValue(const unsigned char* at, bool swapped, bool fromFile) {
+  const TStored value = loadValue<TStored>(at, swapped);
+  if constexpr (std::is_floating_point_v<TStored>) {
+    return !fromFile || std::isfinite(value) ? value : TStored(0);
+  }
+  return value;
+}
+
+// How the stored values become voxels of the buffer's type: in the file's byte order, scaled or not.
+struct Conversion {
+  bool swapped = false;
+  bool fromFile = true;
+  bool scaled = false;
+  double slope = 1;
+  double intercept = 0;
+};
+
+// The value ITK's NIfTI reader gives for a stored value: the stored value itself, or scaled, that value as
+// float (double for stored doubles), then slope * value + intercept in double precision, narrowed again.
+template <class TStored>
+using ItkType = std::conditional_t<std::is_same_v<TStored, double>, double, float>;
+
+template <class TStored, class TItk>
+void itkValues(const unsigned char* data, std::size_t count, const Conversion& c, TItk* out) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto value = static_cast<TItk>(storedValue<TStored>(data + i * sizeof(TStored), c.swapped, c.fromFile));
+    out[i] = c.scaled ? static_cast<TItk>(static_cast<double>(value) * c.slope + c.intercept) : value;
+  }
+}
+
+// The voxels in the buffer's type. Values of another type than the buffer's go through ITK's own conversion,
+// a few thousand at a time, so that they come out as the reader would give them (also where a cast is out of
+// range, e.g. a large or negative float into an unsigned voxel).
+template <class TStored, class TItk, class TOut>
+void convertThrough(const unsigned char* data, std::size_t count, const Conversion& c, void* buffer) {
+  auto* out = static_cast<TOut*>(buffer);
+  if constexpr (std::is_same_v<TItk, TOut>) {
+    if (std::is_same_v<TStored, TOut> && !c.swapped && !c.scaled &&
+        (!std::is_floating_point_v<TStored> || !c.fromFile)) {
+      std::memcpy(buffer, data, count * sizeof(TStored));
+    } else {
+      itkValues<TStored, TItk>(data, count, c, out);
+    }
+  } else {
+    constexpr std::size_t kChunk = 4096;
+    TItk chunk[kChunk];
+    for (std::size_t done = 0; done < count; done += kChunk) {
+      const std::size_t n = std::min(kChunk, count - done);
+      itkValues<TStored, TItk>(data + done * sizeof(TStored), n, c, chunk);
+      itk::ConvertPixelBuffer<TItk, TOut, itk::DefaultConvertPixelTraits<TOut>>::Convert(chunk, 1, out + done, n);
+    }
+  }
+}
+
+template <class TStored, class TOut>
+void convertTo(const unsigned char* data, std::size_t count, const Conversion& c, void* buffer) {
+  if (c.scaled) {
+    convertThrough<TStored, ItkType<TStored>, TOut>(data, count, c, buffer);
+  } else {
+    convertThrough<TStored, TStored, TOut>(data, count, c, buffer);
+  }
+}
+
+// The buffer types a read is asked for: those of the image types the programs read into, or the stored type.
+template <class TStored>
+void convert(const unsigned char* data, std::size_t count, const Conversion& c, Component outType, void* buffer) {
+  switch (outType) {
+    case Component::FLOAT:
+      return convertTo<TStored, float>(data, count, c, buffer);
+    case Component::DOUBLE:
+      return convertTo<TStored, double>(data, count, c, buffer);
+    case Component::UINT:
+      return convertTo<TStored, std::uint32_t>(data, count, c, buffer);
+    default:
+      return convertTo<TStored, TStored>(data, count, c, buffer);
+  }
+}
+
+void convertAny(Component stored, const unsigned char* data, std::size_t count, const Conversion& c, Component outType,
+                void* buffer) {
+  switch (stored) {
+    case Component::UCHAR:
+      return convert<std::uint8_t>(data, count, c, outType, buffer);
+    case Component::CHAR:
+      return convert<std::int8_t>(data, count, c, outType, buffer);
+    case Component::SHORT:
+      return convert<std::int16_t>(data, count, c, outType, buffer);
+    case Component::USHORT:
+      return convert<std::uint16_t>(data, count, c, outType, buffer);
+    case Component::INT:
+      return convert<std::int32_t>(data, count, c, outType, buffer);
+    case Component::UINT:
+      return convert<std::uint32_t>(data, count, c, outType, buffer);
+    case Component::LONG:
+      return convert<std::int64_t>(data, count, c, outType, buffer);
+    case Component::ULONG:
+      return convert<std::uint64_t>(data, count, c, outType, buffer);
+    case Component::FLOAT:
+      return convert<float>(data, count, c, outType, buffer);
+    case Component::DOUBLE:
+      return convert<double>(data, count, c, outType, buffer);
+    default:
+      return;
+  }
+}
+
+bool isConvertible(Component type) {
+  return type == Component::FLOAT || type == Component::DOUBLE || type == Component::UINT;
+}
+
+std::size_t storedBytes(Component type) {
+  switch (type) {
+    case Component::UCHAR:
+    case Component::CHAR:
+      return 1;
+    case Component::SHORT:
+    case Component::USHORT:
+      return 2;
+    case Component::INT:
+    case Component::UINT:
+    case Component::FLOAT:
+      return 4;
+    default:
+      return 8;
+  }
+}
+
+// A slope of 0 stands for 1, as ITK reads it: the intercept still applies.
+double effectiveSlope(double slope) {
+  return slope == 0 ? 1.0 : slope;
+}
+
+// Whether ITK applies scl_slope and scl_inter: not for the identity.
+bool mustScale(double slope, double intercept) {
+  const double eps = std::numeric_limits<double>::epsilon();
+  return std::abs(effectiveSlope(slope) - 1.0) > eps || std::abs(intercept) > eps;
+}
+
+// Inflates the first bytes of a gzip stream held in memory; how many it gave (fewer when the stream is
+// shorter or damaged there).
+std::size_t inflateStart(const unsigned char* in, std::size_t inSize, unsigned char* out, std::size_t outSize) {
+  z_stream stream;
+  std::memset(&stream, 0, sizeof stream);
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
+    return 0;
+  }
+  stream.next_in = const_cast<unsigned char*>(in);
+  stream.avail_in = static_cast<uInt>(std::min<std::size_t>(inSize, std::numeric_limits<uInt>::max()));
+  stream.next_out = out;
+  stream.avail_out = static_cast<uInt>(outSize);
+  while (stream.avail_out > 0) {
+    const int code = inflate(&stream, Z_NO_FLUSH);
+    if (code != Z_OK) {
+      break;
+    }
+  }
+  const std::size_t got = outSize - stream.avail_out;
+  inflateEnd(&stream);
+  return got;
+}
+
+}  // namespace
+
+void GzipNiftiImageIO::SetVoxelType(itk::IOComponentEnum type) {
+  m_voxelType = isConvertible(type) ? type : Component::UNKNOWNCOMPONENTTYPE;
+}
+
+void GzipNiftiImageIO::ReadImageInformation() {
+  Superclass::ReadImageInformation();
+  m_itkComponentType = GetComponentType();
+  if (m_voxelType != Component::UNKNOWNCOMPONENTTYPE && GetNumberOfComponents() == 1 &&
+      GetPixelType() == itk::IOPixelEnum::SCALAR) {
+    SetComponentType(m_voxelType);
+  }
+}
+
+void GzipNiftiImageIO::readAsItkDoes(void* buffer, std::size_t voxels) {
+  if (GetComponentType() == m_itkComponentType) {
+    Superclass::Read(buffer);
+    return;
+  }
+  const Component wanted = GetComponentType();
+  SetComponentType(m_itkComponentType);
+  const std::size_t bytes = voxels * GetComponentSize();
+  const Bytes itkVoxels(new unsigned char[bytes > 0 ? bytes : 1]);
+  try {
+    Superclass::Read(itkVoxels.get());
+  } catch (...) {
+    SetComponentType(wanted);
+    throw;
+  }
+  SetComponentType(wanted);
+  Conversion asRead;
+  asRead.fromFile = false;
+  convertAny(m_itkComponentType, itkVoxels.get(), voxels, asRead, wanted, buffer);
+}
+
+void GzipNiftiImageIO::Read(void* buffer) {
+  const std::string fileName = GetFileName();
+  std::size_t voxels = 1;
+  for (unsigned int d = 0; d < GetNumberOfDimensions(); ++d) {
+    voxels *= GetDimensions(d);
+  }
+  const bool wholeImage = GetIORegion().GetNumberOfPixels() == voxels;
+  if (GetNumberOfComponents() != 1 || GetPixelType() != itk::IOPixelEnum::SCALAR || !wholeImage) {
+    readAsItkDoes(buffer, voxels);
+    return;
+  }
+  std::size_t inSize = 0;
+  const Bytes in = readWholeFile(fileName, inSize);
+  if (inSize < 2 || in[0] != 0x1f || in[1] != 0x8b) {
+    readAsItkDoes(buffer, voxels);
+    return;
+  }
+  // The header says where the voxels end; only its bytes are inflated here, the whole file in one call below.
+  unsigned char start[kNiftiHeaderBytes];
+  NiftiHeader header;
+  if (!parseNiftiHeader(start, inflateStart(in.get(), inSize, start, sizeof start), header) || !header.singleFile) {
+    readAsItkDoes(buffer, voxels);
+    return;
+  }
+  const Component stored = componentOf(header.datatype);
+  Conversion conversion;
+  conversion.swapped = header.swapped;
+  conversion.scaled = mustScale(header.sclSlope, header.sclInter);
+  conversion.slope = effectiveSlope(header.sclSlope);
+  conversion.intercept = header.sclInter;
+  const Component itkType = !conversion.scaled || stored == Component::DOUBLE ? stored : Component::FLOAT;
+  // Only what ITK would read the same way: its voxel type, its voxel count and finite scaling factors.
+  if (stored == Component::UNKNOWNCOMPONENTTYPE || m_itkComponentType != itkType ||
+      header.voxelDataBytes() != voxels * storedBytes(stored) || !std::isfinite(header.sclSlope) ||
+      !std::isfinite(header.sclInter)) {
+    readAsItkDoes(buffer, voxels);
+    return;
+  }
+  const std::size_t headerSize = static_cast<std::size_t>(header.headerSize());
+  const std::size_t dataStart =
+      header.voxOffset > static_cast<double>(headerSize) ? static_cast<std::size_t>(header.voxOffset) : headerSize;
+  const std::size_t needed = dataStart + voxels * storedBytes(stored);
+  const Bytes out(new unsigned char[needed]);
+  std::string why;
+  if (!inflateInto(in.get(), inSize, out.get(), needed, why)) {
+    throwReadError(fileName, why);
+  }
+  convertAny(stored, out.get() + dataStart, voxels, conversion, GetComponentType(), buffer);
+}
+
+}  // namespace norvid

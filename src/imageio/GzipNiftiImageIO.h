@@ -1,0 +1,45 @@
+#pragma once
+// ITK's NIfTI reader with a faster voxel read for a compressed single-file NIfTI (".nii.gz"): the header and
+// the geometry come from ITK as before (ReadImageInformation), the voxels from one in-memory inflate of the
+// whole file, with the byte order, the scl_slope/scl_inter scaling and the voxel type ITK's own Read gives.
+// Anything else (an uncompressed file, vector or colour voxels, a part of an image) goes to ITK's Read.
+
+#include <itkNiftiImageIO.h>
+
+namespace norvid {
+
+class GzipNiftiImageIO : public itk::NiftiImageIO {
+ public:
+  ITK_DISALLOW_COPY_AND_MOVE(GzipNiftiImageIO);
+
+  using Self = GzipNiftiImageIO;
+  using Superclass = itk::NiftiImageIO;
+  using Pointer = itk::SmartPointer<Self>;
+
+  itkNewMacro(Self);
+  itkTypeMacro(GzipNiftiImageIO, NiftiImageIO);
+
+  // The voxel type the reader's image has (float, double or 32-bit unsigned; any other is ignored): the
+  // voxels are converted into it in the same pass, with the values ITK's reader would give after its own
+  // conversion, so the reader needs no buffer of the stored type.
+  void SetVoxelType(itk::IOComponentEnum type);
+
+  void ReadImageInformation() override;
+
+  // Throws itk::ExceptionObject when the compressed stream is damaged or ends before the voxels the
+  // header announces (ITK's Read would fill them with zeros).
+  void Read(void* buffer) override;
+
+ protected:
+  GzipNiftiImageIO() = default;
+  ~GzipNiftiImageIO() override = default;
+
+ private:
+  // ITK's Read, converted to the voxel type asked for.
+  void readAsItkDoes(void* buffer, std::size_t voxels);
+
+  itk::IOComponentEnum m_voxelType = itk::IOComponentEnum::UNKNOWNCOMPONENTTYPE;
+  itk::IOComponentEnum m_itkComponentType = itk::IOComponentEnum::UNKNOWNCOMPONENTTYPE;
+};
+
+}  // namespace norvid

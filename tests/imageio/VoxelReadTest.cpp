@@ -1,0 +1,182 @@
+// The voxels of a compressed NIfTI file come from one inflate: they must be bit for bit what ITK's own NIfTI
+// reader gives for every stored type, byte order and scaling, and a damaged stream must still be refused with
+// the reason.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <itkImageFileReader.h>
+#include <itkNiftiImageIO.h>
+
+#include "ImageFixtures.h"
+#include "ImageReading.h"
+#include "TestSupport.h"
+
+using fixtures::capture;
+
+namespace {
+
+// Writes NIfTI files the way nibabel writes them, one per "out:dtype:order:slope:inter:members:dims" spec:
+// values spread over the type's range (floats with a NaN, an infinity and a negative zero), scl_slope and
+// scl_inter patched into the header, and the file gzip-compressed as `members` gzip members.
+const char* const kWriter = R"(
+import gzip, struct, sys
+import nibabel as nib
+import numpy as np
+for spec in sys.argv[1:]:
+    out, dtype, order, slope, inter, members, dims = spec.split(':')
+    shape = tuple(int(n) for n in dims.split('x'))
+    rng = np.random.default_rng(len(out))
+    dt = np.dtype(dtype)
+    if dt.kind == 'f':
+        a = (rng.standard_normal(shape) * 1000).astype(dt)
+        flat = a.reshape(-1)
+        flat[:4] = [np.nan, np.inf, -0.0, np.finfo(dt).max]
+    else:
+        info = np.iinfo(dt)
+        a = rng.integers(info.min, info.max, size=shape, dtype=dt, endpoint=True)
+    affine = np.diag([1.5, -2.0, 2.5, 1.0])
+    affine[:3, 3] = [10, -20, 5]
+    header = nib.Nifti1Header(endianness=order)
+    header.set_data_dtype(dt)
+    raw = bytearray(nib.Nifti1Image(a, affine, header).to_bytes())
+    struct.pack_into(order + 'ff', raw, 112, float(slope), float(inter))
+    n = int(members)
+    cut = [len(raw) * i // n for i in range(n + 1)]
+    with open(out, 'wb') as f:
+        for i in range(n):
+            f.write(gzip.compress(bytes(raw[cut[i]:cut[i + 1]])))
+)";
+
+void writeNiftiFiles(const std::vector<std::string>& specs) {
+  std::vector<std::string> arguments{"-c", kWriter};
+  arguments.insert(arguments.end(), specs.begin(), specs.end());
+  const testsupport::ProcessResult result = testsupport::runProgram("/usr/bin/python3", arguments);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+}
+
+// What ITK's NIfTI reader alone gives.
+template <class TImage>
+typename TImage::Pointer readWithItk(const std::string& file) {
+  auto reader = itk::ImageFileReader<TImage>::New();
+  reader->SetImageIO(itk::NiftiImageIO::New());
+  reader->SetFileName(file);
+  reader->Update();
+  return reader->GetOutput();
+}
+
+template <class TImage>
+void expectSameAsItk(const std::string& file) {
+  SCOPED_TRACE(file);
+  const typename TImage::Pointer expected = readWithItk<TImage>(file);
+  std::string why;
+  const typename TImage::Pointer image = ReadImage<TImage>(file, "", ",", &why);
+  ASSERT_TRUE(image) << why;
+  ASSERT_EQ(image->GetLargestPossibleRegion(), expected->GetLargestPossibleRegion());
+  EXPECT_EQ(image->GetSpacing(), expected->GetSpacing());
+  EXPECT_EQ(image->GetOrigin(), expected->GetOrigin());
+  EXPECT_EQ(image->GetDirection(), expected->GetDirection());
+  const std::size_t bytes =
+      expected->GetLargestPossibleRegion().GetNumberOfPixels() * sizeof(typename TImage::PixelType);
+  // Bit for bit, so that NaN and negative zero count too.
+  EXPECT_EQ(std::memcmp(image->GetBufferPointer(), expected->GetBufferPointer(), bytes), 0);
+}
+
+class VoxelReadTest : public ::testing::Test {
+ protected:
+  testsupport::TempDir dir;
+};
+
+TEST_F(VoxelReadTest, EveryStoredTypeByteOrderAndScalingReadsAsItkReadsIt) {
+  struct Scaling {
+    const char* slope;
+    const char* inter;
+  };
+  // None, slope and intercept, slope 0 (no scaling), a negligible intercept, a negative slope, an intercept alone.
+  const std::vector<Scaling> scalings = {{"1", "0"},     {"2.5", "3"},   {"0", "7"},
+                                         {"1", "1e-20"}, {"-0.37", "0"}, {"1", "-1024"}};
+  const std::vector<std::string> types = {"uint8",  "int8",  "int16",  "uint16",  "int32",
+                                          "uint32", "int64", "uint64", "float32", "float64"};
+  std::vector<std::string> specs, files;
+  int n = 0;
+  for (const std::string& type : types) {
+    for (const char* order : {"<", ">"}) {
+      for (const Scaling& s : scalings) {
+        const std::string file = dir / ("v" + std::to_string(n++) + "_" + type + ".nii.gz");
+        specs.push_back(file + ":" + type + ":" + order + ":" + s.slope + ":" + s.inter + ":1:11x7x5");
+        files.push_back(file);
+      }
+    }
+  }
+  writeNiftiFiles(specs);
+  for (const std::string& file : files) {
+    expectSameAsItk<ImageTypeFloat3D>(file);
+    expectSameAsItk<ImageTypeUInt3D>(file);
+  }
+}
+
+TEST_F(VoxelReadTest, TimeSeriesSeveralGzipMembersAndNonFiniteScalingReadAsItkReadsThem) {
+  const std::string series = dir / "series.nii.gz", members = dir / "members.nii.gz", nanSlope = dir / "nan.nii.gz",
+                    infInter = dir / "inf.nii.gz";
+  writeNiftiFiles({series + ":int16:>:0.5:2:1:6x5x4x3", members + ":float32:<:1:0:3:9x8x7",
+                   nanSlope + ":int16:<:nan:0:1:5x4x3", infInter + ":uint8:<:2:inf:1:5x4x3"});
+  expectSameAsItk<ImageTypeFloat4D>(series);
+  for (const std::string& file : {members, nanSlope, infInter}) {
+    expectSameAsItk<ImageTypeFloat3D>(file);
+  }
+}
+
+// A compressed stream that is damaged, cut or too short is refused, never read as zeros: null image, the
+// reason, and a line naming the file on standard error.
+TEST_F(VoxelReadTest, DamagedStreamsAreRefusedWithTheReason) {
+  const std::string good = dir / "good.nii.gz";
+  writeNiftiFiles({good + ":int16:<:1:0:1:40x30x20"});
+  const std::string bytes = testsupport::readFile(good);
+  const std::size_t size = bytes.size();
+
+  struct Damage {
+    const char* name;
+    std::string content;
+    std::string reason;  // start of the reason given
+  };
+  std::string flipped = bytes, badCrc = bytes, badLength = bytes, moreVoxels = bytes;
+  flipped[size / 2] = static_cast<char>(flipped[size / 2] ^ 0x55);
+  badCrc[size - 8] = static_cast<char>(badCrc[size - 8] ^ 0x01);
+  badLength[size - 4] = static_cast<char>(badLength[size - 4] ^ 0x01);
+  const std::vector<Damage> cases = {
+      {"a byte changed in the middle", flipped, "the compressed data is damaged ("},
+      {"check sum changed", badCrc, "the compressed data is damaged ("},
+      {"length field changed", badLength, "the compressed data is damaged ("},
+      {"cut in the middle", bytes.substr(0, size / 2), "the file ends inside its compressed data"},
+      {"cut before the trailer", bytes.substr(0, size - 6), "the file ends inside its compressed data"},
+  };
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir / "damaged.nii.gz";
+    testsupport::writeFile(file, c.content);
+    std::string why;
+    ImageTypeFloat3D::Pointer image;
+    const auto got = capture([&] { image = ReadImage<ImageTypeFloat3D>(file, "", ",", &why); });
+    EXPECT_FALSE(image);
+    EXPECT_EQ(why.rfind(c.reason, 0), 0u) << why;
+    EXPECT_NE(got.err.find("Exception caught while reading the image '" + file + "': " + c.reason), std::string::npos)
+        << got.err;
+  }
+
+  // A whole stream that holds fewer voxels than its header announces (one more slice).
+  const std::string shortFile = dir / "short.nii.gz";
+  writeNiftiFiles({shortFile + ":int16:<:1:0:1:40x30x20"});
+  const std::string raw = dir / "short.nii";
+  ASSERT_EQ(testsupport::sh("gzip -dc " + shortFile + " > " + raw), 0);
+  std::string header = testsupport::readFile(raw);
+  header[46] = 21;  // dim[3], little-endian int16
+  testsupport::writeFile(raw, header);
+  ASSERT_EQ(testsupport::sh("gzip -f " + raw), 0);
+  std::string why;
+  EXPECT_FALSE(capture([&] { ReadImage<ImageTypeFloat3D>(shortFile, "", ",", &why); }).err.empty());
+  EXPECT_EQ(why, "the file holds 48000 of the 50400 bytes of voxel data its header announces");
+}
+
+}  // namespace
