@@ -16,6 +16,7 @@
 #include "NiftiDataCheck.h"
 #include "PathUtils.h"
 #include "StringUtils.h"
+#include "WholeImageFile.h"
 
 namespace {
 
@@ -47,19 +48,19 @@ bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader, s
     reason = problem;
     return false;
   };
-  // ITK's NIfTI reader gives a file cut short back padded with zeros. The header must fit the file before
-  // any memory is asked for; then the one read, which inflates a compressed file once and checks its sums,
-  // refuses damage, and the slow scan runs only to name the reason of a refusal.
+  // ITK's NIfTI reader gives a file cut short back padded with zeros. The cheap whole-file check (header
+  // against the file's length or gzip trailer) runs before any memory is asked for; the one read inflates a
+  // compressed file once and checks its sums. The slow scan runs only to name the reason of a refusal, and
+  // clears a file the cheap check cannot judge (several gzip members).
   const itk::ImageIOBase::Pointer io = info.getImageIOBase();
   const bool nifti = io && std::strcmp(io->GetNameOfClass(), "NiftiImageIO") == 0;
-  const bool compressed = norvid::endsWith(fileName, ".gz");
   if (nifti) {
-    if (!compressed || !norvid::fileMayHoldItsVoxels(fileName)) {
+    if (!norvid::findWholeImageProblem(fileName).empty()) {
       if (const std::string problem = norvid::findNiftiDataProblem(fileName); !problem.empty()) {
         return refuse(problem);
       }
     }
-    if (compressed) {
+    if (norvid::endsWith(fileName, ".gz")) {
       auto gzipIo = norvid::GzipNiftiImageIO::New();
       gzipIo->SetVoxelType(itk::ImageIOBase::MapPixelType<typename TImage::PixelType>::CType);
       reader->SetImageIO(gzipIo);

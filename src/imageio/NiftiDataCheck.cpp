@@ -77,14 +77,4 @@ std::string findNiftiDataProblem(const std::string& fileName) {
   return "";
 }
 
-bool fileMayHoldItsVoxels(const std::string& fileName) {
-  constexpr std::uint64_t kMaxInflateRatio = 1032;
-  NiftiHeader header;
-  struct stat info;
-  if (!readNiftiHeader(fileName, header) || !header.singleFile || stat(fileName.c_str(), &info) != 0) {
-    return true;  // not for this check; the read says what is wrong
-  }
-  return header.voxelDataBytes() / kMaxInflateRatio <= static_cast<std::uint64_t>(info.st_size);
-}
-
 }  // namespace norvid

@@ -1,7 +1,9 @@
 #pragma once
-// ITK's NIfTI reader fills the voxels of a file that ends early with zeros and reports success. This check
-// tells such a file apart: it reads a single-file NIfTI (".nii", or ".nii.gz" inflated to its end with the
-// gzip check sums verified) and compares what it holds with what its header promises.
+// ITK's NIfTI reader fills the voxels of a file that ends early with zeros and reports success. This scan
+// tells such a file apart and says why: it reads a single-file NIfTI (".nii", or ".nii.gz" inflated to its
+// end with the gzip check sums verified) and compares what it holds with what its header promises. It
+// inflates the whole file: the read runs it only once a file is refused, or when the cheap whole-file check
+// cannot judge the file.
 
 #include <string>
 
@@ -11,9 +13,5 @@ namespace norvid {
 // and axes) after the header's voxel offset, or when it is not a single-file NIfTI; otherwise why it does
 // not (e.g. "the file ends inside its compressed data").
 std::string findNiftiDataProblem(const std::string& fileName);
-
-// False when a single-file NIfTI is too small to hold the voxel data its header announces even inflated
-// (deflate expands at most 1032-fold): such a header is refused before any memory is asked for it.
-bool fileMayHoldItsVoxels(const std::string& fileName);
 
 }  // namespace norvid
