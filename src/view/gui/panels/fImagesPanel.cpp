@@ -49,6 +49,9 @@ void fImagesPanel::addImageRow(QString identifier, std::string fileName, int row
 
   auto* overlayButton = new QRadioButton();
   overlayButton->setChecked(false);
+  // A cell widget that takes the focus makes its row the table's current, selected row: choosing an
+  // overlay would then also show that image and lay it over itself.
+  overlayButton->setFocusPolicy(Qt::NoFocus);
 
   m_imagesTable->setCellWidget(row, 0, closeButton);
   m_imagesTable->setCellWidget(row, 1, typeLabel);

@@ -37,7 +37,7 @@ ImageTypeFloat3D::Pointer makeImage(const Volume& volume) {
   itk::ImageRegionIteratorWithIndex<ImageTypeFloat3D> it(image, region);
   for (; !it.IsAtEnd(); ++it) {
     const auto i = it.GetIndex();
-    it.Set(static_cast<float>(i[0] + 2 * i[1] + 3 * i[2]));
+    it.Set(volume.value ? volume.value(i[0], i[1], i[2]) : static_cast<float>(i[0] + 2 * i[1] + 3 * i[2]));
   }
   return image;
 }
@@ -69,11 +69,16 @@ WindowTest::~WindowTest() {
 }
 
 void WindowTest::load(const std::vector<std::string>& names, const Volume& volume) {
+  load(names, std::vector<Volume>(names.size(), volume));
+}
+
+void WindowTest::load(const std::vector<std::string>& names, const std::vector<Volume>& volumes) {
+  ASSERT_EQ(names.size(), volumes.size());
   QStringList files;
-  for (const auto& name : names) {
-    const std::string path = m_dir / name;
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    const std::string path = m_dir / names[n];
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    ASSERT_TRUE(WriteImage<ImageTypeFloat3D>(makeImage(volume), path));
+    ASSERT_TRUE(WriteImage<ImageTypeFloat3D>(makeImage(volumes[n]), path));
     files << QString::fromStdString(path);
   }
   window().openImages(files);

@@ -3,6 +3,7 @@
 // way the windowing system delivers it (press, move, release, double click, wheel, keys).
 #include <QPoint>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,10 +19,12 @@ class Slicer;
 
 namespace interaction {
 
-// Image size and spacing; every voxel holds x + 2y + 3z, so the intensity range is known.
+// Image size, spacing and voxel values; by default every voxel holds x + 2y + 3z, so the intensity range is
+// known.
 struct Volume {
   std::vector<unsigned> size{21, 17, 13};
   std::vector<double> spacing{1, 1, 1};
+  std::function<float(long x, long y, long z)> value;
 };
 
 class WindowTest : public ::testing::Test {
@@ -32,6 +35,8 @@ class WindowTest : public ::testing::Test {
   fMainWindow& window() { return *m_window; }
   // Writes one NIfTI file per name and loads them all; the last one is shown.
   void load(const std::vector<std::string>& names, const Volume& volume = Volume());
+  // The same with one volume per name.
+  void load(const std::vector<std::string>& names, const std::vector<Volume>& volumes);
   SlicerManager* image(int i) { return window().m_slicerManagers.at(static_cast<size_t>(i)); }
   // The view widget of view index 0 (axial), 1 (coronal) or 2 (sagittal).
   QVTKOpenGLNativeWidget* widget(int view);
