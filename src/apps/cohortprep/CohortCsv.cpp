@@ -55,7 +55,8 @@ std::string cohortColumnName(const std::string& headerCell) {
   return "";
 }
 
-std::vector<CohortRow> parseCohortCsv(const std::string& path, std::vector<std::size_t>* lineNumbers) {
+std::vector<CohortRow> parseCohortCsv(const std::string& path, std::vector<std::size_t>* lineNumbers,
+                                      std::ostream& messages) {
   std::vector<CohortRow> rows;
   if (lineNumbers)
     lineNumbers->clear();
@@ -73,6 +74,9 @@ std::vector<CohortRow> parseCohortCsv(const std::string& path, std::vector<std::
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
     }
+    // A spreadsheet's "CSV UTF-8" starts the file with a byte-order mark, which names no column.
+    if (!headerRead && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+      line.erase(0, 3);
     const std::vector<std::string> cells = splitCells(line);
     if (!headerRead) {
       headerRead = true;
@@ -88,7 +92,7 @@ std::vector<CohortRow> parseCohortCsv(const std::string& path, std::vector<std::
     if (cells.empty())
       continue;
     if (header.size() != kColumnCount) {
-      std::cerr << kHeaderMessage;
+      messages << kHeaderMessage;
       return rows;
     }
     CohortRow row;
@@ -99,7 +103,7 @@ std::vector<CohortRow> parseCohortCsv(const std::string& path, std::vector<std::
     }
     if (blank) {
       // Only this row is refused: the rows after it are still read.
-      std::cerr << kBlankMessage << " Skipping line " << lineNumber << " of the CSV.\n";
+      messages << kBlankMessage << " Skipping line " << lineNumber << " of the CSV.\n";
       continue;
     }
     rows.push_back(row);

@@ -2,6 +2,7 @@
 // Reader of the cohort CSV: a header line naming the columns, then one line per subject with its
 // identifier and the paths of its T1, T1-Gd, T2 and FLAIR images.
 #include <cstddef>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ std::string cohortColumnName(const std::string& headerCell);
 // line end) and ends the reading with the rows completed so far. A data line with a blank in a cell is
 // refused with a message naming the line, and the reading goes on. A file that cannot be opened gives no
 // rows and no message. `lineNumbers`, when given, receives the file line of each row (the header is line 1).
-std::vector<CohortRow> parseCohortCsv(const std::string& path, std::vector<std::size_t>* lineNumbers = nullptr);
+// A UTF-8 byte-order mark before the header is skipped. Messages go to `messages`.
+std::vector<CohortRow> parseCohortCsv(const std::string& path, std::vector<std::size_t>* lineNumbers = nullptr,
+                                      std::ostream& messages = std::cerr);
 
 }  // namespace cohortprep

@@ -41,8 +41,10 @@ const std::vector<CsvCase> kCases = {
      {{{"ID", "s1"}, {"T1", "p1"}, {"T1GD", "p2"}, {"T2", "p3"}, {"FLAIR", "p4"}}},
      ""},
     {"bareIdIsNotAnIdentifierColumn", "ID,T1,T1GD,T2,FLAIR\ns1,a,b,c,d\ns2,e,f,g,h\n", {}, kHeaderMessage},
-    {"byteOrderMarkKeepsTheFirstNameFromMatching",
-     "\xEF\xBB\xBFPatientID,T1,T1GD,T2,FLAIR\ns1,a,b,c,d\n",
+    // A spreadsheet's "CSV UTF-8" starts with a byte-order mark; only the one before the header is skipped.
+    {"byteOrderMarkBeforeTheHeaderIsSkipped", "\xEF\xBB\xBFPatientID,T1,T1GD,T2,FLAIR\ns1,a,b,c,d\n", {kRow1}, ""},
+    {"byteOrderMarkInsideTheHeaderStillKeepsANameFromMatching",
+     "PatientID,\xEF\xBB\xBFT1,T1GD,T2,FLAIR\ns1,a,b,c,d\n",
      {},
      kHeaderMessage},
     {"duplicateT1LaterCellWins",

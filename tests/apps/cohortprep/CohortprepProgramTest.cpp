@@ -19,10 +19,12 @@ namespace {
 
 const char* const kEndings[4] = {"_brain_t1ce.nii.gz", "_brain_t1.nii.gz", "_brain_t2.nii.gz", "_brain_flair.nii.gz"};
 
+// The entries of a folder, without the lock file a run leaves in the folders it locked.
 std::vector<std::string> entries(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
+    if (entry.path().filename() != ".quillon.lock")
+      names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -244,8 +246,13 @@ TEST_F(CohortprepProgram, FoldersAtTheFinalImagesPathsAreNoImages) {
   for (const char* name : {"brain_T1CE.nii.gz", "brain_T1.nii.gz", "brain_T2.nii.gz", "brain_FL.nii.gz"})
     testsupport::makeDirs(out + "/DataForQC/Subject002/" + name);
   const auto result = run({"-i", csv, "-o", out});
-  EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(lineCount(calls), 2u);  // both subjects ran the pipeline
+  // A folder in the way of a prepared image is a result that could not be written.
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("Could not prepare subject 'Subject001': cannot write '" + out +
+                            "/DataForHalvo/Subject001/Subject001_brain_t1ce.nii.gz': Is a directory\n"),
+            std::string::npos)
+      << result.err;
 }
 
 TEST_F(CohortprepProgram, OutputFolderWithShellCharactersIsPassedAsOneWord) {

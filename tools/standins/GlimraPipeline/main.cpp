@@ -11,12 +11,14 @@
 #include <itkNiftiImageIOFactory.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <string>
@@ -136,6 +138,24 @@ void applyMask(const ImageType::Pointer& image, const MaskType::Pointer& mask) {
   }
 }
 
+// With GLIMRA_STANDIN_SLOW_MS set, each image is left cut in half under its final name for that many
+// milliseconds before the rest is written, as a real pipeline writing in place leaves it when killed.
+void writeSlowly(const std::string& path) {
+  const int pause = std::atoi(envValue("GLIMRA_STANDIN_SLOW_MS").c_str());
+  if (pause <= 0)
+    return;
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+  ::usleep(static_cast<useconds_t>(pause) * 1000);
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 void recordCall(int argc, char** argv) {
   const std::string record = envValue("GLIMRA_STANDIN_CALLS");
   if (record.empty()) {
@@ -237,6 +257,7 @@ int main(int argc, char** argv) {
       }
       progress("Writing '" + outputFolder + modalities[i].output + "'");
       writeBrainImage(images[i], components[i], outputFolder + modalities[i].output);
+      writeSlowly(outputFolder + modalities[i].output);
     }
   } catch (const itk::ExceptionObject& error) {
     std::cerr << kTag << "Processing failed: " << error.GetDescription() << std::endl;
