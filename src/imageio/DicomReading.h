@@ -1,8 +1,10 @@
 #pragma once
-// DICOM recognition and series reading. Stored pixels accepted: scalar signed 16-bit, unsigned 16-bit and
-// signed 32-bit; the series is read in that type and cast to the output type.
+// DICOM recognition and series reading. Stored pixels accepted: every scalar type the image layer holds (8-,
+// 16- and 32-bit integers of either sign, float, double), with the rescale slope and intercept applied, so a
+// slope of 0.5 gives values ending in .5; the series is converted to the output type.
 
 #include <string>
+#include <vector>
 
 #include "ImageTypes.h"
 
@@ -15,11 +17,18 @@ template <class TImage>
 struct DicomReadRecord {
   std::string folderPath;                // folder holding the series
   typename TImage::Pointer outputImage;  // null until a read succeeds
+  // The file the user named: its own series is read (its Series Instance UID), not the folder's first.
+  // A multi-frame file is a volume of its own and is read alone. Empty: the folder's first series.
+  std::string namedFile;
+  // Why the read failed, naming the file: no series, not an image, a pixel type the layer cannot hold, a
+  // missing slice or a tilted series (which no grid of the image layer can show).
+  std::string whyNot;
 };
 
-// Reads the first series GDCM lists in `record.folderPath` into `record.outputImage`. False (image left null)
-// when there is no series, the first file is not readable DICOM, or its pixel type is not accepted. An error
-// while reading the first file's header throws (itk::ExceptionObject).
+// Reads a series of `record.folderPath` into `record.outputImage`. False (image left null, `whyNot` set)
+// when there is no series, the first file is not readable DICOM, its pixel type is not accepted, or its
+// slices do not lie on one grid (a slice missing, uneven steps, a gantry tilt). An error while reading the
+// first file's header throws (itk::ExceptionObject).
 // Instances: ImageTypeFloat3D, ImageTypeFloat4D, ImageTypeUInt3D.
 template <class TImage>
 bool ReadDicomImage(DicomReadRecord<TImage>& record);
@@ -27,6 +36,15 @@ bool ReadDicomImage(DicomReadRecord<TImage>& record);
 // The whole series of a folder in its raw pixel type (a 4-D image stacks the files along the fourth axis), or
 // only its first file. On a decoding error "unsupported dicom" and the exception go to standard output, the
 // result is null and `success` false. Instances: short, unsigned short and int, each in 3-D and 4-D.
+// The files of the series `namedFile` belongs to (empty: the folder's first series) in slice order, or the
+// named file alone when it holds several frames. Empty when the folder holds no series of it.
+std::vector<std::string> DicomSeriesFiles(const std::string& folderPath, const std::string& namedFile = "");
+
+// Empty when the slices of `files` (in slice order) lie on one grid: one orientation, one step along its
+// normal, each slice straight above the first. Otherwise where the grid breaks: "a slice is missing between
+// 'IM0003' (at 10.6 mm) and 'IM0005' (at 14.6 mm): ...", or the angle of a gantry tilt.
+std::string DicomSliceGridProblem(const std::vector<std::string>& files);
+
 template <class TPixel, unsigned int VDimension>
 typename itk::Image<TPixel, VDimension>::Pointer ReadDicomSeries(const std::string& folderPath, bool& success);
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <itkGDCMImageIO.h>
-#include <itkGDCMSeriesFileNames.h>
 #include <itkImageSeriesReader.h>
 #include <itkOrientImageFilter.h>
 #include <itkSpatialOrientation.h>
@@ -39,12 +38,15 @@ ImageTypeFloat3D::Pointer orientedGrid(const ImageTypeFloat3D::Pointer& grid) {
 }
 
 ImageTypeFloat3D::Pointer seriesGrid(const std::string& path, std::string& whyNot) {
-  const std::string folder = norvid::directoryExists(path) ? path : norvid::getFilenamePath(path, false);
-  auto lister = itk::GDCMSeriesFileNames::New();
-  lister->SetInputDirectory(folder);
-  const std::vector<std::string> files = lister->GetInputFileNames();
+  const bool folderOnly = norvid::directoryExists(path);
+  const std::string folder = folderOnly ? path : norvid::getFilenamePath(path, false);
+  const std::vector<std::string> files = DicomSeriesFiles(folder, folderOnly ? "" : path);
   if (files.empty()) {
     whyNot = "no DICOM series was found in '" + folder + "'";
+    return nullptr;
+  }
+  if (const std::string problem = DicomSliceGridProblem(files); !problem.empty()) {
+    whyNot = "the DICOM series of '" + path + "' cannot be shown on one grid: " + problem;
     return nullptr;
   }
   auto reader = itk::ImageSeriesReader<ImageTypeFloat3D>::New();

@@ -109,6 +109,21 @@ std::string ReadErrorReason(const std::exception& error) {
   return text;
 }
 
+std::string ReducedPixelNote(const std::string& fileName, const itk::ImageIOBase& io) {
+  const unsigned int components = io.GetNumberOfComponents();
+  if (io.GetPixelType() == itk::IOPixelEnum::SCALAR || components <= 1) {
+    return "";
+  }
+  const itk::IOPixelEnum pixel = io.GetPixelType();
+  if (pixel == itk::IOPixelEnum::RGB || pixel == itk::IOPixelEnum::RGBA) {
+    return "'" + fileName + "' is a colour (" + itk::ImageIOBase::GetPixelTypeAsString(pixel) +
+           ") image; it is shown and saved as grey values.";
+  }
+  return "'" + fileName + "' holds " + std::to_string(components) + " values per voxel (" +
+         itk::ImageIOBase::GetPixelTypeAsString(pixel) +
+         " image); it is shown and saved with one value per voxel, the others are not loaded.";
+}
+
 template <class TImage>
 typename itk::ImageFileReader<TImage>::Pointer GetImageReader(const std::string& fileName, const std::string&,
                                                               const std::string&) {
@@ -138,9 +153,13 @@ typename TImage::Pointer ReadImage(const std::string& fileName, const std::strin
     }
     // A folder, or a DICOM file standing for the series of its folder.
     DicomReadRecord<TImage> record;
+    const bool namedFile = norvid::fileExists(fileName) && !norvid::directoryExists(fileName);
     record.folderPath = norvid::fileExists(fileName) ? norvid::getFilenamePath(fileName, false) : fileName;
+    if (namedFile) {
+      record.namedFile = fileName;
+    }
     if (!ReadDicomImage<TImage>(record)) {
-      tell(whyNot, "no DICOM series of a supported pixel type could be read from '" + record.folderPath + "'");
+      tell(whyNot, record.whyNot);
       return nullptr;
     }
     return record.outputImage;

@@ -11,6 +11,8 @@
 #include <exception>
 #include <string>
 
+#include <itkImageIOBase.h>
+
 #include "ImageTypes.h"
 
 // A file with the geometry stored in it, or the DICOM series of a folder (or of a DICOM file's folder).
@@ -29,6 +31,10 @@ typename TImage::Pointer ReadImageWithOrientFix(const std::string& fileName,
 // The reason in an exception of a read, for a sentence that names the file: an ITK exception's description
 // without its "itk::ERROR: " prefix and its line end, or what() of any other exception.
 std::string ReadErrorReason(const std::exception& error);
+
+// What a user must be told when a file with several values per voxel is read as one value per voxel (colour
+// shown as grey, a vector image as one value); empty for single-valued pixels.
+std::string ReducedPixelNote(const std::string& fileName, const itk::ImageIOBase& io);
 
 extern template ImageTypeFloat3D::Pointer ReadImage<ImageTypeFloat3D>(const std::string&, const std::string&,
                                                                       const std::string&, std::string*);

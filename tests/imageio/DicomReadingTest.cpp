@@ -81,15 +81,17 @@ TEST_F(DicomReadingTest, RecordHoldsImageOnlyOnSuccess) {
   EXPECT_FALSE(empty.outputImage);
 }
 
-TEST_F(DicomReadingTest, EightBitSeriesIsRefusedSilently) {
+// Every scalar type the image layer holds is read with its values, 8-bit included.
+TEST_F(DicomReadingTest, EightBitSeriesReadsWithItsValues) {
   ByteImage::SizeType size = {{4, 4, 2}};
-  auto bytes = fixtures::makeImage<ByteImage>(size, [](const auto& i) { return static_cast<unsigned char>(i[0]); });
+  auto bytes = fixtures::makeImage<ByteImage>(
+      size, [](const auto& i) { return static_cast<unsigned char>(i[0] + 4 * i[1] + 16 * i[2] + 200); });
   fixtures::writeDicomSeries(bytes, dir / "bytes");
 
   ImageTypeFloat3D::Pointer image;
   auto c = capture([&] { image = ReadImage<ImageTypeFloat3D>(dir / "bytes"); });
-  EXPECT_FALSE(image);
-  EXPECT_EQ(c.out, "");
+  ASSERT_TRUE(image) << c.out << c.err;
+  EXPECT_TRUE(fixtures::sameVoxels(bytes.GetPointer(), image.GetPointer()));
 }
 
 TEST_F(DicomReadingTest, RecognisesDicomFilesOnly) {

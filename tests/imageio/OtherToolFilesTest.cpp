@@ -157,3 +157,64 @@ TEST_F(OtherToolFilesTest, NonFiniteGeometryIsRefusedNamingTheFileAndTheReason) 
     EXPECT_NE(got.err.find("not a finite number"), std::string::npos) << got.err;
   }
 }
+
+// Scanner folders: each file opens its own series, rescaled values are real, every stored type the image
+// layer holds is read, and a series whose slices lie on no one grid (a gap, a tilt) is refused naming where.
+TEST_F(OtherToolFilesTest, DicomSeriesReadAsTheirFilesSayOrAreRefusedWithTheReason) {
+  ASSERT_TRUE(othertools::write({"series", dir / "two", "4", "16", "12", "0.8", "1.2"}));
+  ASSERT_TRUE(othertools::write({"series", dir / "two", "6", "20", "24", "0.7", "2", "prefix=IMB", "offset=5000"}));
+  ASSERT_TRUE(othertools::write({"series", dir / "ct", "5", "16", "16", "0.7", "3", "slope=0.5,-1024"}));
+  ASSERT_TRUE(othertools::write({"series", dir / "old", "4", "16", "16", "0.7", "2", "nometa=1"}));
+  ASSERT_TRUE(othertools::write({"series", dir / "gap", "6", "16", "16", "0.7", "2", "skip=3"}));
+  ASSERT_TRUE(othertools::write({"series", dir / "tilt", "6", "16", "16", "0.7", "2", "tilt=15"}));
+  for (const char* name : {"rtdose.dcm", "rtdose_1frame.dcm"}) {
+    testsupport::makeDirs(dir / name + std::string(".d"));
+    ASSERT_TRUE(othertools::copyFile(othertools::pydicomFile(name), dir / (std::string(name) + ".d/" + name)));
+  }
+  const std::string dose = dir / "rtdose.dcm.d/rtdose.dcm";
+  ASSERT_TRUE(othertools::write({"dicom-values", dose, dir / "dose-values.nii"}));
+
+  struct Case {
+    std::string path;
+    itk::Size<3> size;  // {0,0,0}: refused
+    itk::Index<3> voxel;
+    float value;
+    std::string reason;  // a part of the reason of a refusal
+  };
+  const std::vector<Case> cases = {
+      {dir / "two/IM0002", {{12, 16, 4}}, {{3, 2, 1}}, 123, ""},
+      {dir / "two/IMB0005", {{24, 20, 6}}, {{3, 2, 1}}, 5123, ""},
+      {dir / "ct/IM0004", {{16, 16, 5}}, {{1, 0, 0}}, -1023.5f, ""},
+      {dir / "old/IM0001", {{16, 16, 4}}, {{2, 1, 3}}, 312, ""},
+      {dose, {{10, 10, 15}}, {{0, 0, 0}}, 0, ""},
+      {dir / "gap/IM0002",
+       {{0, 0, 0}},
+       {},
+       0,
+       "a slice is missing between 'IM0003' (at 10.6 mm) and 'IM0005' (at 14.6 mm): 4 mm apart where the others "
+       "are 2 mm"},
+      {dir / "tilt/IM0006", {{0, 0, 0}}, {}, 0, "its slices are tilted by 15 degrees against their planes"},
+      {dir / "rtdose_1frame.dcm.d/rtdose_1frame.dcm", {{0, 0, 0}}, {}, 0, "without its number of frames"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ImageTypeFloat3D::Pointer image;
+    std::string whyNot;
+    const auto got = capture([&] { image = ReadImage<ImageTypeFloat3D>(c.path, "", ",", &whyNot); });
+    if (c.size[0] == 0) {
+      EXPECT_FALSE(image);
+      EXPECT_NE(whyNot.find(c.reason), std::string::npos) << whyNot;
+      EXPECT_NE(whyNot.find(c.path), std::string::npos) << whyNot;
+      continue;
+    }
+    ASSERT_TRUE(image) << whyNot << got.out << got.err;
+    EXPECT_EQ(image->GetLargestPossibleRegion().GetSize(), c.size);
+    if (c.path == dose) {
+      EXPECT_TRUE(holdsNibabelValues(image.GetPointer(), dir / "dose-values.nii"));
+    } else {
+      EXPECT_FLOAT_EQ(image->GetPixel(c.voxel), c.value);
+    }
+  }
+  // A folder alone stands for its first series, as before.
+  EXPECT_TRUE(ReadImage<ImageTypeFloat3D>(dir / "ct"));
+}

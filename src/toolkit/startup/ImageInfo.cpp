@@ -1,6 +1,7 @@
 #include "ImageInfo.h"
 
 #include <iostream>
+#include <fstream>
 #include <sstream>
 
 #include "FileUtils.h"
@@ -28,6 +29,16 @@ bool isDicomFile(const std::string& fileName) {
   gdcm::Reader reader;
   reader.SetFileName(fileName.c_str());
   return reader.CanRead();
+}
+
+// A compressed file named like a plain one ("scan.nii" holding gzip data): the reader goes by the name.
+bool holdsGzipUnderPlainName(const std::string& fileName) {
+  if (getFilenameExtension(fileName, false) == ".nii.gz") {
+    return false;
+  }
+  std::ifstream in(fileName, std::ios::binary);
+  unsigned char magic[2] = {0, 0};
+  return in.read(reinterpret_cast<char*>(magic), 2) && magic[0] == 0x1f && magic[1] == 0x8b;
 }
 
 }  // namespace
@@ -65,6 +76,10 @@ ImageInfo::ImageInfo(const std::string& inputFileName) {
     if (isNifti && nifti.version == 2) {
       throwImageInfoError("Cannot read '" + m_fileName +
                           "': it is a NIfTI-2 file, which this build's NIfTI reader does not read\n");
+    }
+    if (holdsGzipUnderPlainName(m_fileName)) {
+      throwImageInfoError("Cannot read '" + m_fileName +
+                          "': it holds gzip-compressed data under a name without .gz; rename it to end in .nii.gz\n");
     }
     throwImageInfoError("Could not read the input image information from '" + m_fileName + "'\n");
   }

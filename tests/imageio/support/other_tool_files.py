@@ -9,7 +9,20 @@ Run with Debian's python3 (python3-nibabel, python3-pydicom). One command per ca
   reorient SRC DST CODES          the same image stored in another axis order (e.g. PIR): same voxels at
                                   the same world positions
   series FOLDER SLICES ROWS COLS  an extension-less DICOM series made from pydicom's MR_small.dcm, named like
-         SPACING THICKNESS        a scanner's files (IM0001, ...); voxel (c, r, s) holds c + 10*r + 100*s
+         SPACING THICKNESS        a scanner's files (IM0001, ...); voxel (c, r, s) holds c + 10*r + 100*s.
+         [KEY=VALUE...]           Options: prefix=IMB (file names), offset=N (added to every stored value),
+                                  skip=S (slice S left out, as when a file is lost), tilt=DEG (gantry tilt:
+                                  each slice moved along the column direction), slope=A,B (a CT with rescale
+                                  slope A and intercept B), nometa=1 (explicit VR, no preamble, no meta header)
+  labels SRC OUT VALUES           an int32 label map on the grid of SRC (same affine); voxel (x, y, z) holds
+                                  VALUES[x % n] (comma-separated), as FreeSurfer-style maps hold 17, 41, ...
+  placement A B                   exits 1 unless nibabel gives A and B the same sform and qform (codes and
+                                  matrices) and the same best affine
+  dicom-values SRC OUT            the values pydicom reads from the DICOM file SRC (modality LUT applied) as a
+                                  float32 NIfTI, columns x rows x frames
+  vector OUT COMPONENTS           a 5-D float NIfTI (6 x 7 x 5 x 1 x COMPONENTS, intent vector); component c of
+                                  voxel (x, y, z) holds x + 10*y + 100*z + 1000*c
+  rgb OUT                         an RGB24 NIfTI (6 x 7 x 5); voxel (x, y, z) is (x, 10*y, 100*z % 256)
   series-nifti FOLDER OUT         the series of FOLDER written as NIfTI by nibabel on the series' own grid
   twod OUT                        a 2-D float NIfTI (7 x 5) with an identity affine; voxel (x, y) = x + 10*y
   values SRC OUT                  the values nibabel reads from SRC (scaling applied) as a float32 NIfTI
@@ -84,29 +97,97 @@ def reorient(src, dst, codes):
     nib.save(moved, dst)
 
 
-def series(folder, slices, rows, cols, spacing, thickness):
+def series(folder, slices, rows, cols, spacing, thickness, options):
     template = pydicom.dcmread(os.path.join(PYDICOM_FILES, "MR_small.dcm"))
     os.makedirs(folder, exist_ok=True)
     series_uid = pydicom.uid.generate_uid()
     position = [float(v) for v in template.ImagePositionPatient]
     orientation = [float(v) for v in template.ImageOrientationPatient]
     normal = np.cross(orientation[:3], orientation[3:])
+    column = np.array(orientation[3:])
+    prefix = options.get("prefix", "IM")
+    offset = int(options.get("offset", "0"))
+    skip = int(options.get("skip", "-1"))
+    shear = np.tan(np.radians(float(options.get("tilt", "0"))))
     # Written in reverse order so that file order and slice order differ, as on a scanner's disk.
     for s in reversed(range(slices)):
+        if s == skip:
+            continue
         ds = template.copy()
         ds.Rows = rows
         ds.Columns = cols
         ds.PixelSpacing = [spacing, spacing]
         ds.SliceThickness = thickness
         ds.SpacingBetweenSlices = thickness
-        ds.ImagePositionPatient = [position[i] + s * thickness * normal[i] for i in range(3)]
+        ds.ImagePositionPatient = [position[i] + s * thickness * (normal[i] + shear * column[i]) for i in range(3)]
+        if shear:
+            ds.GantryDetectorTilt = float(options["tilt"])
         ds.InstanceNumber = s + 1
         ds.SeriesInstanceUID = series_uid
         ds.SOPInstanceUID = pydicom.uid.generate_uid()
         ds.file_meta.MediaStorageSOPInstanceUID = ds.SOPInstanceUID
-        pixels = coded((cols, rows, slices))[:, :, s].T.astype(np.int16)  # rows x columns
+        pixels = (coded((cols, rows, slices))[:, :, s].T + offset).astype(np.int16)  # rows x columns
         ds.PixelData = pixels.tobytes()
-        ds.save_as(os.path.join(folder, "IM%04d" % (s + 1)), write_like_original=False)
+        if "slope" in options:
+            slope, intercept = options["slope"].split(",")
+            ds.Modality = "CT"
+            ds.RescaleSlope = slope
+            ds.RescaleIntercept = intercept
+            ds.RescaleType = "HU"
+        name = os.path.join(folder, "%s%04d" % (prefix, s + 1))
+        if options.get("nometa") == "1":
+            # As old archives store them: the data set alone, explicit VR little endian.
+            del ds.file_meta
+            ds.preamble = None
+            ds.is_little_endian = True
+            ds.is_implicit_VR = False
+            ds.save_as(name, write_like_original=True)
+        else:
+            ds.save_as(name, write_like_original=False)
+
+
+def labels(src, out, values):
+    img = nib.load(src)
+    codes = np.array([int(v) for v in values.split(",")], dtype=np.int32)
+    x = np.indices(img.shape[:3])[0]
+    nib.save(nib.Nifti1Image(codes[x % len(codes)], img.affine), out)
+
+
+def placement(a, b):
+    ha, hb = nib.load(a).header, nib.load(b).header
+    problems = []
+    for code in ("sform_code", "qform_code"):
+        if int(ha[code]) != int(hb[code]):
+            problems.append("%s %d and %d" % (code, int(ha[code]), int(hb[code])))
+    for name, fa, fb in (("sform", ha.get_sform(), hb.get_sform()), ("qform", ha.get_qform(), hb.get_qform()),
+                         ("best affine", ha.get_best_affine(), hb.get_best_affine())):
+        if not np.allclose(fa, fb, atol=1e-4):
+            problems.append("%s\n%s\nand\n%s" % (name, fa, fb))
+    if problems:
+        sys.exit("\n".join(problems))
+
+
+def dicom_values(src, out):
+    ds = pydicom.dcmread(src)
+    values = pydicom.pixel_data_handlers.util.apply_modality_lut(ds.pixel_array, ds).astype(np.float32)
+    if values.ndim == 2:
+        values = values[np.newaxis]
+    nib.save(nib.Nifti1Image(np.transpose(values, (2, 1, 0)), np.eye(4)), out)
+
+
+def vector(out, components):
+    idx = np.indices((6, 7, 5, 1, int(components)))
+    data = (idx[0] + 10 * idx[1] + 100 * idx[2] + 1000 * idx[4]).astype(np.float32)
+    img = nib.Nifti1Image(data, np.diag([1.5, 1.5, 2.0, 1.0]))
+    img.header.set_intent("vector")
+    nib.save(img, out)
+
+
+def rgb(out):
+    idx = np.indices((6, 7, 5))
+    data = np.zeros((6, 7, 5), dtype=[("R", "u1"), ("G", "u1"), ("B", "u1")])
+    data["R"], data["G"], data["B"] = idx[0], 10 * idx[1], (100 * idx[2]) % 256
+    nib.save(nib.Nifti1Image(data, np.diag([1.5, 1.5, 2.0, 1.0])), out)
 
 
 def series_nifti(folder, out):
@@ -159,7 +240,18 @@ def main(argv):
     elif command == "reorient":
         reorient(argv[2], argv[3], argv[4])
     elif command == "series":
-        series(argv[2], int(argv[3]), int(argv[4]), int(argv[5]), float(argv[6]), float(argv[7]))
+        options = dict(option.split("=", 1) for option in argv[8:])
+        series(argv[2], int(argv[3]), int(argv[4]), int(argv[5]), float(argv[6]), float(argv[7]), options)
+    elif command == "labels":
+        labels(argv[2], argv[3], argv[4])
+    elif command == "placement":
+        placement(argv[2], argv[3])
+    elif command == "dicom-values":
+        dicom_values(argv[2], argv[3])
+    elif command == "vector":
+        vector(argv[2], argv[3])
+    elif command == "rgb":
+        rgb(argv[2])
     elif command == "series-nifti":
         series_nifti(argv[2], argv[3])
     elif command == "twod":

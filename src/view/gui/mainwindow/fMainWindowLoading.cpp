@@ -90,6 +90,12 @@ std::string absoluteFolderOf(const std::string& path) {
   return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
 }
 
+// One key per DICOM series: its first file in slice order (the file itself when no series holds it).
+std::string seriesKeyOf(const std::string& path) {
+  const std::vector<std::string> files = DicomSeriesFiles(absoluteFolderOf(path), path);
+  return files.empty() ? path : QFileInfo(QString::fromStdString(files.front())).absoluteFilePath().toStdString();
+}
+
 std::string absoluteOf(const std::string& path) {
   return QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
 }
@@ -231,7 +237,7 @@ void fMainWindow::openImages(QStringList files, bool callingFromCmd) {
     // One box for the whole call: files that cannot be read are listed with their reasons.
     FailureList unreadable(m_loadFailures);
     // A DICOM series is loaded once per call however many of its files were chosen.
-    std::set<std::string> dicomFolders;
+    std::set<std::string> dicomSeries;
     for (const std::string& path : paths) {
       if (paths.size() > 1) {
         // A single file is left to the loader, which names what it does not support.
@@ -244,14 +250,14 @@ void fMainWindow::openImages(QStringList files, bool callingFromCmd) {
         }
       }
       const bool dicom = isDicomPath(path);
-      if (dicom && !dicomFolders.insert(absoluteFolderOf(path)).second)
+      if (dicom && !dicomSeries.insert(seriesKeyOf(path)).second)
         continue;
       if (m_slicerManagers.empty()) {
         // Each file is tried as the first image until one loads: a file that cannot be read never becomes
         // the grid the others are checked against.
         updateProgress(1, "Opening " + path, fileCount);
         if (dicom)
-          openDicomImages(QString::fromStdString(absoluteFolderOf(path)));
+          openDicomImages(QString::fromStdString(path));
         else
           LoadSlicerImages(path, true);
         continue;
@@ -276,7 +282,7 @@ void fMainWindow::openImages(QStringList files, bool callingFromCmd) {
       // Only repaints and timers: a click must not close or load an image in the middle of this load.
       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       if (isDicomPath(path))
-        openDicomImages(QString::fromStdString(absoluteFolderOf(path)));
+        openDicomImages(QString::fromStdString(path));
       else
         LoadSlicerImages(path, true);
     }
@@ -321,11 +327,22 @@ void fMainWindow::LoadSlicerImages(const std::string& fileName, bool skipDuplica
     norvid::ShowErrorMessage("Please extract the zip file before trying to load into Quillon.", this, "Error");
     return;
   }
+  // Each refusal says which path it is and what was found there.
+  if (norvid::directoryExists(fileName)) {
+    showLoadError(fileName, "it is a folder; to open a DICOM series, open one of its files");
+    return;
+  }
+  const std::string lower = norvid::toLowerCase(extension);
+  if (lower == ".hdr" || lower == ".img") {
+    showLoadError(fileName,
+                  "it is one file of the two-file .hdr/.img format, which is not supported; convert the pair "
+                  "to a single NIfTI file (.nii or .nii.gz)");
+    return;
+  }
   if (extension != ".nii" && extension != ".nii.gz") {
-    norvid::ShowErrorMessage(
-        "Only DICOM (dcm) or NIfTI (nii/nii.gz) images are supported right now; please "
-        "contact NORVID for adding extended support",
-        this, "Error");
+    showLoadError(fileName,
+                  "Only DICOM (dcm) or NIfTI (nii/nii.gz) images are supported right now; please "
+                  "contact NORVID for adding extended support");
     return;
   }
   loadImageFile(fileName, skipDuplicates);
@@ -405,6 +422,8 @@ bool fMainWindow::loadImageFile(const std::string& fileName, bool skipDuplicates
     m_lastInputFolder = QString::fromStdString(norvid::getFilenamePath(loadName, false));
     manager->SetFilename(loadName);
     finishImageLoad(manager, loadName, true);
+    if (const std::string note = ReducedPixelNote(fileName, *info->getImageIOBase()); !note.empty())
+      norvid::ShowErrorMessage(note, this, "Information");
     return true;
   } catch (const std::exception& error) {
     // Undo whatever this load had begun; the images loaded before stay as they were.
@@ -418,24 +437,25 @@ bool fMainWindow::loadImageFile(const std::string& fileName, bool skipDuplicates
   }
 }
 
-void fMainWindow::openDicomImages(QString folder) {
+void fMainWindow::openDicomImages(QString path) {
   LoadScope scope(m_loadDepth);
-  loadDicomFolder(folder.toStdString());
+  loadDicomFolder(path.toStdString());
 }
 
-bool fMainWindow::loadDicomFolder(const std::string& folder) {
+// `path` is a folder (its first series) or one file of a series (that file's series).
+bool fMainWindow::loadDicomFolder(const std::string& path) {
   WaitCursor cursor;
   SlicerManager* manager = nullptr;
   const int rowsBefore = m_imagesTable->rowCount();
+  const bool folderOnly = norvid::directoryExists(path);
+  const std::string folder = folderOnly ? path : absoluteFolderOf(path);
   try {
+    std::string whyNot = "the file was not found";
     ImageTypeFloat3D::Pointer image;
-    if (norvid::directoryExists(folder))
-      image = ReadImage<ImageTypeFloat3D>(folder, kReadExtensions, ",");
+    if (norvid::pathExists(path))
+      image = ReadImage<ImageTypeFloat3D>(path, kReadExtensions, ",", &whyNot);
     if (!image) {
-      auto* box = new QMessageBox(QMessageBox::Information, "Output Results", "Dicom Load Failed", QMessageBox::Ok);
-      box->setAttribute(Qt::WA_DeleteOnClose);
-      box->setModal(false);
-      box->show();
+      showLoadError(path, whyNot);
       return false;
     }
     // A series goes through the same check as a file, on the grid it was read with.
@@ -459,7 +479,7 @@ bool fMainWindow::loadDicomFolder(const std::string& folder) {
     return true;
   } catch (const std::exception& error) {
     undoImageLoad(manager, rowsBefore);
-    showLoadError(folder, ReadErrorReason(error));
+    showLoadError(path, ReadErrorReason(error));
     return false;
   }
 }

@@ -1,6 +1,7 @@
 // Loading a label mask from a file into the one mask, and changing its label values.
 #include <cmath>
 #include <exception>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,9 +112,15 @@ void fMainWindow::readMaskFile(std::string maskFileName) {
       if (norvid::filesInDirectory(folder).size() == 1) {
         fileName = ConversionFrom2Dto3D(fileName);
       } else {
-        ImageTypeFloat3D::Pointer series = ReadImage<ImageTypeFloat3D>(fileName, kReadExtensions, ",");
+        // The series of the named file, which need not be the folder's first.
+        std::string whyNot;
+        ImageTypeFloat3D::Pointer series = ReadImage<ImageTypeFloat3D>(fileName, kReadExtensions, ",", &whyNot);
+        if (!series) {
+          norvid::ShowErrorMessage(unreadable + ": " + whyNot + ".", this, "Error");
+          return;
+        }
         const std::string converted = norvid::normalizePath(m_tempFolder + "/convertedMask.nii.gz");
-        fileName = series && WriteImage<ImageTypeFloat3D>(series, converted) ? converted : "";
+        fileName = WriteImage<ImageTypeFloat3D>(series, converted) ? converted : "";
       }
       if (fileName.empty()) {
         norvid::ShowErrorMessage(unreadable + ".", this, "Error");
@@ -197,6 +204,8 @@ void fMainWindow::readMaskFile(std::string maskFileName) {
     if (largest == 0) {
       norvid::ShowErrorMessage("Mask file has no pixels greater than '0'", this, "Error");
     } else if (float* voxels = maskVoxels(m_mask)) {
+      std::set<unsigned int> dropped;  // values of the file that no drawn label stands for
+      bool anyLoaded = false;
       // Only voxels inside the mask are written: the checks were made against the first image, while the
       // mask keeps the grid of the image that set it up.
       int extent[6];
@@ -209,9 +218,32 @@ void fMainWindow::readMaskFile(std::string maskFileName) {
         const long x = index[0] - start[0], y = index[1] - start[1], z = index[2] - start[2];
         if (x < 0 || y < 0 || z < 0 || x >= nx || y >= ny || z >= nz)
           continue;
-        voxels[x + nx * (y + ny * z)] = static_cast<float>(translateMaskLabel(it.Get(), largest));
+        const unsigned int label = translateMaskLabel(it.Get(), largest);
+        if (label == 0 && it.Get() != 0)
+          dropped.insert(it.Get());
+        anyLoaded = anyLoaded || label != 0;
+        voxels[x + nx * (y + ny * z)] = static_cast<float>(label);
       }
       m_maskSaveState.markSaved(m_mask, currentMaskSetup());
+      // A label-value change reloads its own temporary file: the table's zeroing is what it asks for.
+      const bool changedValues = maskFileName == norvid::normalizePath(m_tempFolder + "/mask_changedValues.nii.gz");
+      if (!dropped.empty() && !changedValues) {
+        std::string values;
+        for (unsigned int value : dropped)
+          values += (values.empty() ? "" : ", ") + std::to_string(value);
+        norvid::ShowErrorMessage(
+            "The mask file '" + maskFileName + "' holds " + (dropped.size() == 1 ? "a label" : "labels") +
+                " the viewer does not draw, which " + (dropped.size() == 1 ? "was" : "were") + " not loaded: " +
+                values + "." + (anyLoaded ? "" : "\n\nNo label of the file was loaded; the mask is empty."),
+            this, "Error");
+      }
+      if (!anyLoaded) {
+        UpdateRenderWindows();
+        updateProgress(0, "No label of the mask file was loaded");
+        m_mask->Modified();
+        first->Render();
+        return;
+      }
     }
   } catch (const std::exception& error) {
     norvid::ShowErrorMessage(unreadable + ":\n\n" + error.what(), this, "Error");

@@ -215,3 +215,128 @@ TEST_F(OtherToolImagesTest, ATwoDimensionalImageIsSavedBackOnItsSource) {
     for (long x = 0; x < 7; ++x)
       EXPECT_EQ(saved->GetPixel({{x, y, 0}}), source->GetPixel({{x, y}})) << x << "," << y;
 }
+
+// Scanner folders and headers other tools write, opened as a user opens them: each file of a two-series
+// folder shows its own series, rescaled values are real, and every refusal names the path and the reason
+// in the window's one box.
+TEST_F(OtherToolImagesTest, ScannerFoldersShowTheNamedSeriesOrSayWhyNot) {
+  ASSERT_TRUE(othertools::write({"series", path("two"), "4", "16", "12", "0.8", "1.2"}));
+  ASSERT_TRUE(othertools::write({"series", path("two"), "6", "20", "24", "0.7", "2", "prefix=IMB", "offset=5000"}));
+  ASSERT_TRUE(othertools::write({"series", path("ct"), "5", "16", "16", "0.7", "3", "slope=0.5,-1024"}));
+  ASSERT_TRUE(othertools::write({"series", path("gap"), "6", "16", "16", "0.7", "2", "skip=3"}));
+  ASSERT_TRUE(othertools::write({"series", path("tilt"), "6", "16", "16", "0.7", "2", "tilt=15"}));
+  ASSERT_TRUE(othertools::write({"scaled", path("plain.nii.gz"), "1", "0"}));
+  ASSERT_TRUE(othertools::copyFile(path("plain.nii.gz"), path("packed.nii")));
+  testsupport::writeFile(path("pair.hdr"), std::string(348, '\0'));
+
+  struct Case {
+    std::string file;
+    itk::Size<3> shown;  // {0,0,0}: refused with a box holding `box`
+    float largest;
+    std::string box;
+  };
+  const std::vector<Case> cases = {
+      {path("two/IM0003"), {{12, 16, 4}}, 461, ""},
+      {path("two/IMB0004"), {{24, 20, 6}}, 5000 + 23 + 190 + 500, ""},
+      {path("ct/IM0001"), {{16, 16, 5}}, (15 + 150 + 400) * 0.5f - 1024, ""},
+      {path("gap/IM0001"),
+       {},
+       0,
+       path("gap/IM0001") + ": the DICOM series of '" + path("gap/IM0001") +
+           "' cannot be shown on one grid: a slice is missing between 'IM0003' (at 10.6 mm) and 'IM0005' (at "
+           "14.6 mm): 4 mm apart where the others are 2 mm"},
+      {path("tilt/IM0002"), {}, 0, "its slices are tilted by 15 degrees against their planes (gantry tilt)"},
+      {path("two"), {}, 0, path("two") + ": it is a folder; to open a DICOM series, open one of its files"},
+      {path("pair.hdr"), {}, 0, path("pair.hdr") + ": it is one file of the two-file .hdr/.img format"},
+      {path("packed.nii"),
+       {},
+       0,
+       "Cannot read '" + path("packed.nii") + "': it holds gzip-compressed data under a name without .gz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    window().CloseAllImages();
+    loading::RecordedBoxes boxes;
+    window().openImages({QString::fromStdString(c.file)});
+    if (c.shown[0] == 0) {
+      ASSERT_EQ(boxes.texts.size(), 1);
+      EXPECT_TRUE(boxes.texts[0].contains(QString::fromStdString(c.box))) << boxes.texts[0].toStdString();
+      EXPECT_TRUE(window().m_slicerManagers.empty());
+      continue;
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("|").toStdString();
+    ASSERT_EQ(window().m_slicerManagers.size(), 1u);
+    EXPECT_EQ(window().m_slicerManagers[0]->GetITKImage()->GetLargestPossibleRegion().GetSize(), c.shown);
+    EXPECT_FLOAT_EQ(largestShown(window().m_slicerManagers[0]), c.largest);
+    std::string blank;
+    EXPECT_TRUE(loading::everyViewShowsAnImage(window(), &blank)) << "no image in: " << blank;
+  }
+
+  // Both series of the folder open side by side only where their grids agree: here they do not.
+  window().CloseAllImages();
+  loading::RecordedBoxes boxes;
+  window().openImages({QString::fromStdString(path("two/IMB0001")), QString::fromStdString(path("two/IM0001"))});
+  ASSERT_EQ(window().m_slicerManagers.size(), 1u);
+  EXPECT_EQ(window().m_slicerManagers[0]->GetITKImage()->GetLargestPossibleRegion().GetSize(),
+            (itk::Size<3>{{24, 20, 6}}));
+  ASSERT_EQ(boxes.texts.size(), 1);
+  EXPECT_TRUE(boxes.texts[0].contains("inconsistent with the first loaded image:\n\n" +
+                                      QString::fromStdString(path("two/IM0001"))))
+      << boxes.texts[0].toStdString();
+}
+
+// Files whose voxels hold several values load with a word that they were reduced to one value per voxel.
+TEST_F(OtherToolImagesTest, VectorAndColourImagesSayTheyWereReduced) {
+  ASSERT_TRUE(othertools::write({"vector", path("vector.nii.gz"), "3"}));
+  ASSERT_TRUE(othertools::write({"rgb", path("rgb.nii.gz")}));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {path("vector.nii.gz"), "holds 3 values per voxel"},
+      {path("rgb.nii.gz"), "is a colour (rgb) image; it is shown and saved as grey values"},
+  };
+  for (const auto& [file, note] : cases) {
+    SCOPED_TRACE(file);
+    window().CloseAllImages();
+    loading::RecordedBoxes boxes;
+    window().openImages({QString::fromStdString(file)});
+    ASSERT_EQ(window().m_slicerManagers.size(), 1u);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].contains(QString::fromStdString("'" + file + "' " + note)))
+        << boxes.texts[0].toStdString();
+  }
+}
+
+// A label map with values the viewer does not draw (17 and 41, as FreeSurfer writes them) says which were
+// not loaded; one holding none that it draws is never reported as a loaded mask without a word.
+TEST_F(OtherToolImagesTest, LabelsTheViewerDoesNotDrawAreNamed) {
+  ASSERT_TRUE(othertools::write({"scaled", path("t1.nii.gz"), "1", "0"}));
+  ASSERT_TRUE(othertools::write({"labels", path("t1.nii.gz"), path("aseg.nii.gz"), "0,17,41"}));
+  ASSERT_TRUE(othertools::write({"labels", path("t1.nii.gz"), path("mixed.nii.gz"), "0,17,2,41"}));
+  window().openImages({QString::fromStdString(path("t1.nii.gz"))});
+  ASSERT_EQ(window().m_slicerManagers.size(), 1u);
+  struct Case {
+    std::string file;
+    std::string box;
+    bool anyLoaded;
+  };
+  const std::vector<Case> cases = {
+      {path("aseg.nii.gz"),
+       "The mask file '" + path("aseg.nii.gz") +
+           "' holds labels the viewer does not draw, which were not loaded: 17, 41.\n\nNo label of the file was "
+           "loaded; the mask is empty.",
+       false},
+      {path("mixed.nii.gz"),
+       "The mask file '" + path("mixed.nii.gz") +
+           "' holds labels the viewer does not draw, which were not loaded: 17, 41.",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    loading::RecordedBoxes boxes;
+    window().readMaskFile(c.file);
+    EXPECT_EQ(boxes.texts, QStringList({QString::fromStdString(c.box)}));
+    const float* mask = static_cast<const float*>(window().m_mask->GetScalarPointer());
+    const float largest = *std::max_element(mask, mask + window().m_mask->GetNumberOfPoints());
+    EXPECT_EQ(largest, c.anyLoaded ? 2.0f : 0.0f);
+    EXPECT_EQ(window().m_statusLabel->text().toStdString() == "Mask loaded", c.anyLoaded);
+  }
+}

@@ -67,22 +67,30 @@ struct TranslationCase {
   const char* name;
   std::vector<unsigned> values;
   std::vector<float> labels;
+  std::string dropped;  // the values named as not loaded; empty: no box
 };
 
 TEST_F(MaskLoadingTest, FileValuesBecomeLabelsThroughTheTable) {
   const std::vector<TranslationCase> cases = {
       {"every listed value, largest above 9",
        {1, 175, 185, 255, 2, 100, 3, 250, 4, 25, 200, 5, 150, 6, 7, 10, 8, 9, 11, 12, 300, 0},
-       {1, 1, 1, 1, 2, 2, 3, 3, 4, 4, 4, 9, 5, 6, 7, 7, 8, 9, 0, 0, 0, 0}},
-      {"five with nothing above 9", {0, 5, 1, 9}, {0, 5, 1, 9}},
-      {"five beside twelve", {0, 5, 12}, {0, 9, 0}},
-      {"plain labels", {0, 1, 2, 4}, {0, 1, 2, 4}},
+       {1, 1, 1, 1, 2, 2, 3, 3, 4, 4, 4, 9, 5, 6, 7, 7, 8, 9, 0, 0, 0, 0},
+       "labels the viewer does not draw, which were not loaded: 11, 12, 300."},
+      {"five with nothing above 9", {0, 5, 1, 9}, {0, 5, 1, 9}, ""},
+      {"five beside twelve", {0, 5, 12}, {0, 9, 0}, "a label the viewer does not draw, which was not loaded: 12."},
+      {"plain labels", {0, 1, 2, 4}, {0, 1, 2, 4}, ""},
   };
   for (const TranslationCase& c : cases) {
     const std::vector<float> before = drawSomething();
     w.boxTexts.clear();
     w.window().readMaskFile(writeLabels<unsigned short>(w.path("labels.nii.gz"), geometry, c.values));
-    EXPECT_TRUE(w.boxTexts.isEmpty()) << c.name << ": " << w.boxTexts.join("\n").toStdString();
+    if (c.dropped.empty()) {
+      EXPECT_TRUE(w.boxTexts.isEmpty()) << c.name << ": " << w.boxTexts.join("\n").toStdString();
+    } else {
+      ASSERT_EQ(w.boxTexts.size(), 1) << c.name;
+      EXPECT_EQ(w.boxTexts[0].toStdString(), "The mask file '" + w.path("labels.nii.gz") + "' holds " + c.dropped)
+          << c.name;
+    }
     EXPECT_EQ(w.status(), "Mask loaded") << c.name;
     const std::vector<float> mask = w.maskVoxels();
     ASSERT_EQ(mask.size(), before.size());
