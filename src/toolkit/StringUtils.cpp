@@ -179,6 +179,35 @@ bool endsWith(const std::string& text, const std::string& ending) {
   return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
+bool isPlainWord(const std::string& text) {
+  if (text.empty())
+    return false;
+  for (const char c : text) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool digit = c >= '0' && c <= '9';
+    if (!letter && !digit && c != '_' && c != '-')
+      return false;
+  }
+  return true;
+}
+
+std::vector<std::string> splitNameList(const std::string& list) {
+  std::vector<std::string> names = stringSplit(list, ",");
+  for (std::string& name : names) {
+    const std::string::size_type first = name.find_first_not_of(" \t");
+    name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(" \t") - first + 1);
+  }
+  return names;
+}
+
+std::string plainWordListProblem(const std::string& what, const std::string& list) {
+  for (const std::string& entry : splitNameList(list)) {
+    if (!isPlainWord(entry))
+      return "The " + what + " '" + entry + "' is not a plain word: only letters, digits, '_' and '-' may name it.";
+  }
+  return "";
+}
+
 std::string toLowerCase(std::string text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z')

@@ -18,6 +18,15 @@ std::string replaceString(const std::string& text, const std::string& search, co
 
 // True when the text ends with `ending` (always for an empty one).
 bool endsWith(const std::string& text, const std::string& ending);
+// True for a non-empty text of ASCII letters, digits, "_" and "-" only: a name that can become part of a
+// file name without reaching another folder.
+bool isPlainWord(const std::string& text);
+// The entries of a comma-separated list of names ("STAPLE, SIMPLE"), cut as stringSplit cuts it, each
+// without the blanks and tabs around it.
+std::vector<std::string> splitNameList(const std::string& list);
+// Empty when every entry of splitNameList(list) is a plain word; else the refusal naming the first that is
+// not, with `what` naming the kind ("fusion method"), without a line end.
+std::string plainWordListProblem(const std::string& what, const std::string& list);
 // The text with A to Z turned into a to z; every other byte, UTF-8 included, stays as it is.
 std::string toLowerCase(std::string text);
 // A newly allocated zero-terminated copy; the caller releases it with delete[].

@@ -1,9 +1,12 @@
 #include "SystemUtils.h"
 
 #include <pwd.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,17 +61,160 @@ std::string threadIdString() {
   return std::to_string(static_cast<unsigned long long>(hash));
 }
 
+namespace {
+
+volatile std::sig_atomic_t receivedSignal = 0;
+// The child that runCommand waits for, or 0; the handler passes the signal on to it.
+volatile pid_t runningChild = 0;
+
+extern "C" void onInterrupt(int signal) {
+  receivedSignal = signal;
+  const pid_t child = runningChild;
+  if (child > 0)
+    ::kill(child, signal);
+}
+
+// A child that ignores the passed-on signal is waited for this long before the program stops anyway.
+constexpr int kChildGraceMilliseconds = 3000;
+
+// Starts "/bin/sh -c command", with its standard output collected into `output` when given, and waits for
+// it. -1 when no child was started: the shell could not be, or an interrupt came first.
+int runShell(const std::string& command, std::string* output) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  int fds[2] = {-1, -1};
+  if (output && ::pipe(fds) != 0)
+    return -1;
+  // Blocked around the fork, so that the handler knows the child of any signal that comes after this check.
+  sigset_t interrupts, previous;
+  sigemptyset(&interrupts);
+  sigaddset(&interrupts, SIGINT);
+  sigaddset(&interrupts, SIGTERM);
+  ::sigprocmask(SIG_BLOCK, &interrupts, &previous);
+  if (receivedSignal) {
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (output) {
+      ::close(fds[0]);
+      ::close(fds[1]);
+    }
+    return -1;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // The child gets the dispositions a shell started by the user would have.
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (output) {
+      ::dup2(fds[1], STDOUT_FILENO);
+      ::close(fds[0]);
+      ::close(fds[1]);
+    }
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  if (child > 0)
+    runningChild = child;
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (output) {
+    ::close(fds[1]);
+    if (child > 0) {
+      char buffer[4096];
+      for (;;) {
+        const ssize_t count = ::read(fds[0], buffer, sizeof buffer);
+        if (count > 0)
+          output->append(buffer, static_cast<std::size_t>(count));
+        else if (count == 0 || errno != EINTR || receivedSignal)
+          break;
+      }
+    }
+    ::close(fds[0]);
+  }
+  if (child < 0)
+    return -1;
+  int status = -1;
+  int waited = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(child, &status, receivedSignal ? WNOHANG : 0);
+    if (done == child)
+      break;
+    if (done < 0 && errno != EINTR) {
+      status = -1;
+      break;
+    }
+    if (receivedSignal) {
+      if (waited >= kChildGraceMilliseconds) {
+        status = -1;
+        break;
+      }
+      ::usleep(10 * 1000);
+      waited += 10;
+    }
+  }
+  runningChild = 0;
+  return status;
+}
+
+}  // namespace
+
+void catchInterrupts() {
+  struct sigaction action {};
+  action.sa_handler = onInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: a blocking wait returns and sees the signal
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGTERM, &action, nullptr);
+}
+
+int receivedInterrupt() {
+  return receivedSignal;
+}
+
+int interruptOfStatus(int waitStatus) {
+  if (waitStatus == -1)
+    return 0;
+  if (WIFSIGNALED(waitStatus)) {
+    const int signal = WTERMSIG(waitStatus);
+    return signal == SIGINT || signal == SIGTERM ? signal : 0;
+  }
+  if (WIFEXITED(waitStatus)) {
+    const int code = WEXITSTATUS(waitStatus);
+    if (code == 128 + SIGINT)
+      return SIGINT;
+    if (code == 128 + SIGTERM)
+      return SIGTERM;
+  }
+  return 0;
+}
+
+void stopIfInterrupted(int waitStatus) {
+  int signal = receivedSignal;
+  if (signal == 0)
+    signal = interruptOfStatus(waitStatus);
+  if (signal == 0)
+    return;
+  std::cout.flush();
+  std::cerr << "Interrupted by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << "; stopping.\n";
+  std::cerr.flush();
+  std::exit(128 + signal);
+}
+
+int runCommand(const std::string& command) {
+  return runShell(command, nullptr);
+}
+
+int runCommandForOutput(const std::string& command, std::string& output) {
+  output.clear();
+  return runShell(command, &output);
+}
+
 std::string getCommandOutput(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) {
-    throw std::runtime_error("popen() failed!");
-  }
   std::string output;
-  char buffer[255];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof(buffer), pipe.get())) > 0) {
-    output.append(buffer, count);
-  }
+  const int status = runCommandForOutput(command, output);
+  stopIfInterrupted(status);
+  if (status == -1)
+    throw std::runtime_error("popen() failed!");
   return output;
 }
 

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "ShellQuote.h"
+#include "SystemUtils.h"
 
 namespace fullrun {
 
@@ -48,10 +49,10 @@ std::string halvoCommand(const std::string& halvoPath, const std::string& output
 }
 
 int runCommand(const std::string& command) {
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
-  return std::system(command.c_str());
+  const int status = norvid::runCommand(command);
+  // An interrupted stage ends the run: neither the fallback nor the next stage starts.
+  norvid::stopIfInterrupted(status);
+  return status;
 }
 
 }  // namespace fullrun

@@ -24,7 +24,8 @@ std::string halvoCommand(const std::string& halvoPath, const std::string& output
                          const std::string& fusionMethods, bool gpu);
 
 // Runs the command through the shell after flushing this program's output, so that the child's output
-// keeps its place after ours. Returns system()'s raw result: any non-zero value is a failure.
+// keeps its place after ours. Returns the raw wait status: any non-zero value is a failure. An interrupted
+// child (SIGINT, SIGTERM) or an interrupt of this program stops the program with 130 or 143.
 int runCommand(const std::string& command);
 
 }  // namespace fullrun

@@ -2,6 +2,7 @@
 // mode. Both run as child processes from this program's folder, one after the other.
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "BuildSettings.h"
 #include "CmdParser.h"
@@ -10,10 +11,13 @@
 #include "FullRunResults.h"
 #include "InstallationLookups.h"
 #include "PathUtils.h"
+#include "StringUtils.h"
+#include "SystemUtils.h"
 
 int main(int argc, char** argv) {
   using norvid::CmdParser;
   CmdParser parser(argc, argv, "fullrun");
+  norvid::catchInterrupts();
 
   // A missing architecture folder ends the program here, before any option (built-ins too) is read.
   const std::string architectureFolder = norvid::getDataDirectory() + "/halvo";
@@ -54,6 +58,19 @@ int main(int argc, char** argv) {
   std::string inputCsv, outputDir;
   parser.getParameterValueAsString("i", inputCsv);
   parser.getParameterValueAsString("o", outputDir);
+
+  // Halvo_CLI puts both names into file names: refused before any folder is made or a stage runs.
+  const std::pair<const char*, const char*> nameOptions[] = {{"architecture", "a"}, {"fusion method", "lF"}};
+  for (const auto& [what, option] : nameOptions) {
+    std::string names;
+    if (parser.hasParameter(option))
+      parser.getParameterValueAsString(option, names);
+    const std::string problem = norvid::plainWordListProblem(what, names);
+    if (!problem.empty()) {
+      std::cerr << problem << "\n";
+      return 1;
+    }
+  }
 
   // The logging folder is handed to neither stage.
   std::string loggingDir;

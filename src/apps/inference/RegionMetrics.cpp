@@ -21,6 +21,7 @@
 #include "FileUtils.h"
 #include "PathUtils.h"
 #include "ShellQuote.h"
+#include "SystemUtils.h"
 
 namespace halvo {
 
@@ -45,10 +46,6 @@ unsigned regionsOf(unsigned int value) {
     default:
       return 0;
   }
-}
-
-double notANumber() {
-  return std::numeric_limits<double>::quiet_NaN();
 }
 
 struct RegionCounts {
@@ -197,7 +194,8 @@ Mask::Pointer cropRegionMask(const ImageTypeUInt3D* labels, const Mask::RegionTy
   return mask;
 }
 
-void writeMask(const Mask::Pointer& mask, const std::string& path) {
+// Empty when the mask was written, else the library's reason.
+std::string writeMask(const Mask::Pointer& mask, const std::string& path) {
   auto writer = itk::ImageFileWriter<Mask>::New();
   writer->SetInput(mask);
   writer->SetFileName(path);
@@ -208,49 +206,59 @@ void writeMask(const Mask::Pointer& mask, const std::string& path) {
   try {
     writer->Update();
   } catch (const itk::ExceptionObject& error) {
-    std::cerr << "Error occurred while trying to write the image '" << path << "': " << error.GetDescription() << "\n";
+    return "the mask '" + path + "' could not be written: " + error.GetDescription();
   }
+  return "";
 }
 
-// Runs Hausdorff95 on the two masks. Anything but a number printed by a run that ended with status 0 is
-// not a number: an error must never read as a perfect distance of 0.
-double runHausdorff(const std::string& program, const Mask::Pointer& truthMask, const Mask::Pointer& predictionMask,
-                    const std::string& region) {
+std::string describeFailedRun(int status) {
+  if (status == -1)
+    return "the program could not be started";
+  if (WIFSIGNALED(status))
+    return "the program was ended by signal " + std::to_string(WTERMSIG(status));
+  return "the program ended with status " + std::to_string(WEXITSTATUS(status));
+}
+
+struct HausdorffRun {
+  double distance = 0.0;
+  std::string error;  // why no distance was measured; empty when one was
+};
+
+// Runs Hausdorff95 on the two masks. Only a finite number printed by a run that ended with status 0 is a
+// distance; anything else is an error with its reason, never a distance.
+HausdorffRun runHausdorff(const std::string& program, const Mask::Pointer& truthMask,
+                          const Mask::Pointer& predictionMask) {
+  HausdorffRun run;
   const std::string folder = norvid::createTemporaryDirectory();
+  if (!norvid::directoryExists(folder)) {
+    run.error = "no temporary folder could be made at '" + folder + "'";
+    return run;
+  }
   const std::string truthFile = folder + "mask_1.nii";
   const std::string predictionFile = folder + "mask_2.nii";
   // One after the other: uncompressed writes take milliseconds, and two writers started at once could
   // make ITK's unlocked first-use set-up on two threads.
-  writeMask(truthMask, truthFile);
-  writeMask(predictionMask, predictionFile);
+  run.error = writeMask(truthMask, truthFile);
+  if (run.error.empty())
+    run.error = writeMask(predictionMask, predictionFile);
 
-  const std::string command = norvid::shellQuote(program) + " -gt " + norvid::shellQuote(truthFile) + " -m " +
-                              norvid::shellQuote(predictionFile);
-  double value = notANumber();
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) {
-    std::cerr << "Couldn't start command.\n";
-  } else {
+  if (run.error.empty()) {
+    const std::string command = norvid::shellQuote(program) + " -gt " + norvid::shellQuote(truthFile) + " -m " +
+                                norvid::shellQuote(predictionFile);
     std::string output;
-    char buffer[128];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, 127, pipe)) > 0)
-      output.append(buffer, count);
-    const int status = pclose(pipe);
-    const bool succeeded = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const int status = norvid::runCommandForOutput(command, output);
+    norvid::stopIfInterrupted(status);
     char* end = nullptr;
     const double parsed = std::strtod(output.c_str(), &end);
-    if (succeeded && end != output.c_str())
-      value = parsed;
+    if (status != 0)
+      run.error = describeFailedRun(status);
+    else if (end == output.c_str() || !std::isfinite(parsed))
+      run.error = "the program printed no distance ('" + output.substr(0, output.find('\n')) + "')";
     else
-      std::cerr << "Hausdorff95 gave no distance for region '" << region << "'.\n";
+      run.distance = parsed;
   }
-  if (norvid::directoryExists(folder))
-    norvid::deleteDir(folder);
-  return value;
+  norvid::deleteDir(folder);
+  return run;
 }
 
 }  // namespace
@@ -354,7 +362,7 @@ RegionMetrics computeRegionMetrics(const ImageTypeUInt3D::Pointer& truth, const 
 }
 
 RegionMetrics computeRegionMetrics(const ImageTypeUInt3D::Pointer& truth, const ImageTypeUInt3D::Pointer& prediction,
-                                   bool withHausdorff) {
+                                   bool withHausdorff, RegionErrors* hausdorffErrors) {
   requireSameGrid(truth, prediction);
   const std::array<RegionCounts, 5> counts = countRegions(truth, prediction);
   const auto size = truth->GetLargestPossibleRegion().GetSize();
@@ -385,15 +393,21 @@ RegionMetrics computeRegionMetrics(const ImageTypeUInt3D::Pointer& truth, const 
       std::cerr << "Could not find Hausdorff95 executable, so not computing this metric.\n";
       continue;
     }
-    double distance = notANumber();
-    if (!truthEmpty && !predictionEmpty) {
-      const Mask::RegionType crop = regionCrop(c, truth->GetBufferedRegion().GetSize());
-      distance = runHausdorff(program, cropRegionMask(truth, crop, kRegionBits[r]),
-                              cropRegionMask(prediction, crop, kRegionBits[r]), region);
+    // The diagonal stands for "no surface to measure against" when exactly one side is empty.
+    if (truthEmpty || predictionEmpty) {
+      metrics["Hausdorff95"] = truthEmpty && predictionEmpty ? 0.0 : diagonal;
+      continue;
     }
-    if (!std::isfinite(distance))
-      distance = truthEmpty && predictionEmpty ? 0.0 : diagonal;
-    metrics["Hausdorff95"] = distance;
+    const Mask::RegionType crop = regionCrop(c, truth->GetBufferedRegion().GetSize());
+    const HausdorffRun run = runHausdorff(program, cropRegionMask(truth, crop, kRegionBits[r]),
+                                          cropRegionMask(prediction, crop, kRegionBits[r]));
+    if (run.error.empty()) {
+      metrics["Hausdorff95"] = run.distance;
+    } else if (hausdorffErrors) {
+      (*hausdorffErrors)[region] = run.error;
+    } else {
+      std::cerr << "Hausdorff95 gave no distance for region '" << region << "': " << run.error << ".\n";
+    }
   }
   return result;
 }

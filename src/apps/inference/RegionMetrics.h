@@ -16,13 +16,20 @@ using RegionMetrics = std::map<std::string, MetricValues>;  // "ED", "ET", "NET"
 
 // For every region: "Overlap", "Jaccard", "Dice", "VolumeSimilarity", "FalseNegativeError",
 // "FalsePositiveError" (ITK's label-overlap measures, the truth as source), "Sensitivity", "Specificity",
-// "Accuracy", "Precision" (single precision) and "Hausdorff95" (from the Hausdorff95 program; absent when
-// it is not installed). Messages go to standard error. The two maps must share one voxel grid; ITK's
+// "Accuracy", "Precision" (single precision) and "Hausdorff95" (from the Hausdorff95 program; 0 when both
+// sides are empty, the voxel diagonal when one is; absent when the program is not installed or its step
+// could not run). Messages go to standard error. The two maps must share one voxel grid; ITK's
 // exceptions for maps that do not reach the caller.
 RegionMetrics computeRegionMetrics(const ImageTypeUInt3D::Pointer& truth, const ImageTypeUInt3D::Pointer& prediction);
-// The same with the Hausdorff step left out when `withHausdorff` is false (nothing printed for it).
+// Regions whose Hausdorff step could not run (no temporary folder, a mask not written, the program failed
+// or printed no finite number), each with the reason.
+using RegionErrors = std::map<std::string, std::string>;
+
+// The same with the Hausdorff step left out when `withHausdorff` is false (nothing printed for it). A region
+// whose step could not run has no "Hausdorff95": never a made-up distance. Its reason goes into
+// `hausdorffErrors` when given, else to standard error.
 RegionMetrics computeRegionMetrics(const ImageTypeUInt3D::Pointer& truth, const ImageTypeUInt3D::Pointer& prediction,
-                                   bool withHausdorff);
+                                   bool withHausdorff, RegionErrors* hausdorffErrors = nullptr);
 
 // Masks (1 where the voxel has the value, 0 elsewhere) by voxel value, made in one pass. With `values`
 // given, only masks of those values that occur are made.

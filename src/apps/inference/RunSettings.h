@@ -10,8 +10,8 @@ struct RunSettings {
   bool training = false;                   // -t
   std::string loggingDir;                  // -L, or dataDir + "/logs"
   std::string collaborator;                // -c, training only
-  std::vector<std::string> architectures;  // -a, lower-cased, split at ","
-  std::vector<std::string> fusionMethods;  // -lF, lower-cased, split at ","
+  std::vector<std::string> architectures;  // -a, lower-cased, split at ",", blanks around each removed
+  std::vector<std::string> fusionMethods;  // -lF, lower-cased, split at ",", blanks around each removed
   bool gpu = false;                        // -g
   std::string device = "cpu";              // value of the "-md" option of the framework scripts
   std::string trainingPlan = "halvo_phase2_2";

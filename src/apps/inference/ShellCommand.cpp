@@ -2,9 +2,9 @@
 
 #include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
+
+#include "SystemUtils.h"
 
 namespace halvo {
 
@@ -14,10 +14,9 @@ std::ostream& printToStdout(const char* text) {
 }
 
 int runShellCommand(const std::string& command) {
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
-  return std::system(command.c_str());
+  const int status = norvid::runCommand(command);
+  norvid::stopIfInterrupted(status);
+  return status;
 }
 
 bool commandSucceeded(int status) {

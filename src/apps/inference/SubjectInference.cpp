@@ -6,6 +6,7 @@
 #include "LabelFusion.h"
 #include "ShellCommand.h"
 #include "ShellQuote.h"
+#include "SystemUtils.h"
 
 namespace halvo {
 
@@ -54,7 +55,8 @@ void runFrameworkInference(const RunSettings& settings, const InstallationPaths&
     return;
   const std::string command = frameworkInferenceCommand(settings, paths, subject, algorithm);
   std::cerr << "=== \n=== Command to run: \n" << command << "\n===\n";
-  if (!commandSucceeded(runShellCommand(command)) || !norvid::regularFileExists(labelMapPath(settings, subject, algorithm))) {
+  if (!commandSucceeded(runShellCommand(command)) ||
+      !norvid::regularFileExists(labelMapPath(settings, subject, algorithm))) {
     reportInferenceFailure(subject, entry, reports);
   }
 }
@@ -142,6 +144,7 @@ std::string frameworkInferenceCommand(const RunSettings& settings, const Install
 
 void runSubjectLoop(const RunSettings& settings, const InstallationPaths& paths, InferenceReports& reports) {
   for (const std::string& subject : settings.subjects) {
+    norvid::stopIfInterrupted();
     // Keeps the default logging folder out (and, with it, any subject whose name holds these letters).
     if (contains(subject, "logs"))
       continue;

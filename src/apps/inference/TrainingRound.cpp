@@ -54,8 +54,12 @@ int runValidationAndTraining(const RunSettings& settings, const InstallationPath
     if (!commandSucceeded(runShellCommand(split)))
       std::cerr << "Initialize split did not work, continuing with validation.\n";
   }
-  if (norvid::regularFileExists(files.splitList))
-    runValidationStep(settings.dataDir, files);
+  if (norvid::regularFileExists(files.splitList) && !runValidationStep(settings.dataDir, files)) {
+    std::cout.flush();
+    std::cerr << "The validation results could not be written, so neither the model validation nor the training "
+                 "is started.\n";
+    return 1;
+  }
 
   const std::vector<std::pair<std::string, std::string>> common = {{"-d", settings.dataDir},
                                                                    {"-ld", settings.loggingDir},

@@ -15,7 +15,8 @@ constexpr int kCollaboratorRestartStatus = 154;
 int runCommandWithRestart(const std::string& command);
 
 // Split list (made if missing), validation step, model validation, collaborator training. Returns the
-// program's exit code: 0 when training ended with status 0, else 1.
+// program's exit code: 0 when training ended with status 0, else 1 (also when a validation result file could
+// not be written: nothing after it runs).
 int runValidationAndTraining(const RunSettings& settings, const InstallationPaths& paths);
 
 }  // namespace halvo

@@ -14,6 +14,7 @@
 #include "FileUtils.h"
 #include "ImageReading.h"
 #include "RegionMetrics.h"
+#include "SystemUtils.h"
 
 namespace halvo {
 
@@ -103,6 +104,7 @@ void measureSubject(const std::string& dataDir, const std::string& subject, cons
     if (!norvid::regularFileExists(resultFile))
       continue;
     RegionMetrics metrics;
+    RegionErrors hausdorffErrors;
     try {
       const ImageTypeUInt3D::Pointer result = ReadImage<ImageTypeUInt3D>(resultFile);
       if (!result) {
@@ -110,7 +112,7 @@ void measureSubject(const std::string& dataDir, const std::string& subject, cons
                   << "' could not be read; it is skipped.\n";
         continue;
       }
-      metrics = computeRegionMetrics(truth, result);
+      metrics = computeRegionMetrics(truth, result, true, &hausdorffErrors);
     } catch (const itk::ExceptionObject& error) {
       std::cerr << "The " << architecture << " result of subject '" << subject
                 << "' could not be measured against its ground truth: " << error.GetDescription() << "\n";
@@ -123,6 +125,14 @@ void measureSubject(const std::string& dataDir, const std::string& subject, cons
     YAML::Node validationArch = childMap(childMap(validation, key), architecture);
     YAML::Node internalArch = childMap(childMap(internal, subject), architecture);
     for (const char* region : kRegions) {
+      // A distance that could not be measured is no value for training: the region gets none this round.
+      const auto error = hausdorffErrors.find(region);
+      if (error != hausdorffErrors.end()) {
+        std::cerr << "The Hausdorff95 distance of region '" << region << "' of the " << architecture
+                  << " result of subject '" << subject << "' could not be measured: " << error->second
+                  << "; the region gets no values.\n";
+        continue;
+      }
       YAML::Node validationRegion = childMap(validationArch, region);
       YAML::Node internalRegion = childMap(internalArch, region);
       const MetricValues& values = metrics[region];
@@ -177,7 +187,7 @@ std::string formatMetricValue(double value) {
   return text;
 }
 
-void runValidationStep(const std::string& dataDir, const ValidationFiles& files) {
+bool runValidationStep(const std::string& dataDir, const ValidationFiles& files) {
   std::ifstream in(files.splitList, std::ios::binary);
   std::stringstream content;
   content << in.rdbuf();
@@ -186,6 +196,7 @@ void runValidationStep(const std::string& dataDir, const ValidationFiles& files)
 
   const std::vector<std::string> subjects = splitListSubjects(content.str());
   for (std::size_t n = 0; n < subjects.size(); ++n) {
+    norvid::stopIfInterrupted();
     const std::string& subject = subjects[n];
     const std::string key = std::to_string(n);
     const YAML::Node& stored = internal;  // const lookups add no entries
@@ -193,8 +204,9 @@ void runValidationStep(const std::string& dataDir, const ValidationFiles& files)
       validation[key] = YAML::Clone(stored[subject]);
     measureSubject(dataDir, subject, key, validation, internal);
   }
-  writeTree(files.internalFile, internal);
-  writeTree(files.results, validation);
+  // The internal file first: it is the only store of earlier subjects. A file that cannot be written ends
+  // the step, so that training never reads a result file of this round that is not there whole.
+  return writeTree(files.internalFile, internal) && writeTree(files.results, validation);
 }
 
 }  // namespace halvo

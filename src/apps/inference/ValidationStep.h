@@ -25,7 +25,9 @@ std::vector<std::string> splitListSubjects(const std::string& text);
 std::string formatMetricValue(double value);
 
 // Measures "deepmedic", "deepscan" and "nnunet" results of every subject of the split list and writes
-// both result files. Unreadable or mismatched images are reported on standard error and skipped.
-void runValidationStep(const std::string& dataDir, const ValidationFiles& files);
+// both result files, each whole or not at all. Unreadable or mismatched images are reported on standard
+// error and skipped. False, after a line naming the file and the reason, when a result file could not be
+// written; the validation result file is then not written either.
+bool runValidationStep(const std::string& dataDir, const ValidationFiles& files);
 
 }  // namespace halvo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CmdParser.h"
@@ -15,6 +16,7 @@
 #include "ShellCommand.h"
 #include "StringUtils.h"
 #include "SubjectInference.h"
+#include "SystemUtils.h"
 #include "TrainingRun.h"
 
 namespace {
@@ -33,6 +35,7 @@ std::string architectureRange(const std::string& modelsFolder) {
 int main(int argc, char** argv) {
   using norvid::CmdParser;
   CmdParser parser(argc, argv, "Halvo_CLI");
+  norvid::catchInterrupts();
 
   const std::string modelsFolder = norvid::getDataDirectory() + "/halvo";
   const std::string archRange = architectureRange(modelsFolder);
@@ -74,6 +77,25 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The names become parts of file names: refused before anything is written.
+  std::string architectureText = defaultArchitecture;
+  std::string fusionText = defaultFusion;
+  if (!settings.training) {
+    if (parser.hasParameter("a"))
+      parser.getParameterValueAsString("a", architectureText);
+    if (parser.hasParameter("lF"))
+      parser.getParameterValueAsString("lF", fusionText);
+    const std::pair<const char*, std::string> names[] = {{"architecture", architectureText},
+                                                         {"fusion method", fusionText}};
+    for (const auto& [what, list] : names) {
+      const std::string problem = norvid::plainWordListProblem(what, list);
+      if (!problem.empty()) {
+        std::cerr << problem << "\n";
+        return 1;
+      }
+    }
+  }
+
   if (parser.hasParameter("L")) {
     parser.getParameterValueAsString("L", settings.loggingDir);
   } else {
@@ -82,8 +104,6 @@ int main(int argc, char** argv) {
     norvid::createDir(settings.loggingDir);
   }
 
-  std::string architectureText = defaultArchitecture;
-  std::string fusionText = defaultFusion;
   if (settings.training) {
     if (!parser.hasParameter("c")) {
       std::cout.flush();
@@ -91,14 +111,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     parser.getParameterValueAsString("c", settings.collaborator);
-  } else {
-    if (parser.hasParameter("a")) {
-      parser.getParameterValueAsString("a", architectureText);
-    } else {
-      std::cerr << "Please specify at least 2 architectures on which to perform inference.\n";
-    }
-    if (parser.hasParameter("lF"))
-      parser.getParameterValueAsString("lF", fusionText);
+  } else if (!parser.hasParameter("a")) {
+    std::cerr << "Please specify at least 2 architectures on which to perform inference.\n";
   }
   if (parser.hasParameter("g"))
     parser.getParameterValueAsBool("g", settings.gpu);
@@ -109,8 +123,8 @@ int main(int argc, char** argv) {
 
   const std::string installFolder = norvid::getExecutablePath();
   const std::string deepMedic = norvid::getApplicationPath("DeepMedic");
-  settings.architectures = norvid::stringSplit(architectureText, ",");
-  settings.fusionMethods = norvid::stringSplit(fusionText, ",");
+  settings.architectures = norvid::splitNameList(architectureText);
+  settings.fusionMethods = norvid::splitNameList(fusionText);
   settings.subjects = norvid::subdirectoriesInDirectory(settings.dataDir, false, false);
 
   const halvo::InstallationPaths paths = halvo::makeInstallationPaths(installFolder, modelsFolder, deepMedic);

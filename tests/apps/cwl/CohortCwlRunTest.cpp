@@ -103,6 +103,31 @@ TEST_P(CohortCwlRun, FullrunDescriptionWritesTheFusedMapsInItsOutputFolder) {
   }
 }
 
+// Names from a job file become the same options as on a command line, and are refused the same way, before
+// anything is prepared.
+TEST_P(CohortCwlRun, FullrunRefusesNamesOfAJobFileThatAreNotPlainWords) {
+  const struct {
+    const char* job;
+    const char* refusal;
+  } cases[] = {
+      {"archs: deepmedic\nlabelFuse: x/../../EVIL\n", "The fusion method 'x/../../EVIL' is not a plain word"},
+      {"archs: deepmedic,x/../../EVIL\n", "The architecture 'x/../../EVIL' is not a plain word"},
+  };
+  // The runner only hands the job's values on; one runner shows it, and Toil's start-up is slow.
+  if (GetParam().toil)
+    GTEST_SKIP() << "shown with cwltool";
+  const std::string cwl = describe("fullrun");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job);
+    testsupport::removeAll(m_work / "jobstore");  // a failed workflow leaves Toil's behind
+    const ProcessResult r = run(cwl, jobInputs() + c.job);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE((r.out + r.err).find(c.refusal), std::string::npos) << r.out << r.err;
+    EXPECT_FALSE(exists(m_out + "/DataForHalvo"));
+    EXPECT_FALSE(exists(m_out + "/DataForQC"));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Runners, CohortCwlRun,
                          ::testing::Values(Runner{"cwltool", false}, Runner{"toil-cwl-runner", true}),
                          [](const ::testing::TestParamInfo<Runner>& info) {

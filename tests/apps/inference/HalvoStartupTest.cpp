@@ -76,3 +76,38 @@ TEST(HalvoStartup, AnUnusableDataFolderEndsTheRunBeforeAnythingIsWritten) {
     }
   }
 }
+
+// Architecture and fusion names become parts of file names: one that is not a plain word is refused before
+// anything is created, in inference mode; blanks around the names of a list are no part of them.
+TEST(HalvoStartup, NamesThatAreNotPlainWordsAreRefusedBeforeAnyWork) {
+  const struct {
+    const char* option;
+    const char* names;
+    const char* refusal;  // "" when the run is accepted
+  } cases[] = {
+      {"-lF", "x/../../EVIL", "The fusion method 'x/../../EVIL' is not a plain word"},
+      {"-lF", "staple,../EVIL", "The fusion method '../EVIL' is not a plain word"},
+      {"-lF", "staple,,simple", "The fusion method '' is not a plain word"},
+      {"-a", "deepmedic,x/../../EVIL", "The architecture 'x/../../EVIL' is not a plain word"},
+      {"-a", "nn unet", "The architecture 'nn unet' is not a plain word"},
+      {"-a", "deepmedic;touch EVIL", "The architecture 'deepmedic;touch EVIL' is not a plain word"},
+      {"-lF", "STAPLE, Majority_Voting-2", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.names);
+    TempDir data("data");
+    testsupport::makeDirs(data / "s/SegmentationsForQC/s_fused_x");
+    const auto result = runProgram("Halvo_CLI", {"-d", data.path(), "-t", "0", c.option, c.names}, {}, data.path());
+    if (*c.refusal) {
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, std::string(c.refusal) + ": only letters, digits, '_' and '-' may name it.\n");
+      EXPECT_FALSE(testsupport::exists(data / "logs"));
+    } else {
+      EXPECT_EQ(result.exitCode, 0) << result.err;
+      EXPECT_TRUE(testsupport::exists(data / "logs"));
+    }
+    EXPECT_FALSE(testsupport::exists(data / "EVIL"));
+    EXPECT_FALSE(testsupport::exists(data / "s/EVIL_seg.nii.gz"));
+  }
+}

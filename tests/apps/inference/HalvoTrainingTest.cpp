@@ -6,7 +6,9 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "LabelMapFixtures.h"
@@ -342,7 +344,7 @@ TEST_F(HalvoTraining, RestartsTheCollaboratorOnlyOnItsRestartStatus) {
   } cases[] = {
       {"two restarts, then success", "154 154 0", 3, 2, 0},
       {"killed by a signal", "signal:9", 1, 0, 1},
-      {"restart, then killed", "154 signal:15", 2, 1, 1},
+      {"restart, then ended by SIGTERM: the run stops as interrupted", "154 signal:15", 2, 1, 143},
       {"another failure status", "3", 1, 0, 1},
   };
   for (const auto& c : cases) {
@@ -356,10 +358,64 @@ TEST_F(HalvoTraining, RestartsTheCollaboratorOnlyOnItsRestartStatus) {
     if (c.exitCode == 0) {
       EXPECT_TRUE(r.result.out.size() >= 10 && r.result.out.substr(r.result.out.size() - 10) == "Finished.\n");
       EXPECT_FALSE(contains(r.result.err, "Couldn't complete the training task"));
+    } else if (c.exitCode == 143) {
+      EXPECT_FALSE(contains(r.result.out, "Finished.\n"));
+      EXPECT_TRUE(contains(r.result.err, "Interrupted by SIGTERM; stopping.\n")) << r.result.err;
+      EXPECT_FALSE(contains(r.result.err, "Couldn't complete the training task"));
     } else {
       EXPECT_FALSE(contains(r.result.out, "Finished.\n"));
       EXPECT_TRUE(contains(r.result.err, "Couldn't complete the training task, please email ")) << r.result.err;
     }
+  }
+}
+
+// A Hausdorff step that could not run gives its region no values at all (never the voxel diagonal as if
+// measured), with the subject, the region and the reason; a region empty on one side keeps the diagonal.
+TEST_F(HalvoTraining, AHausdorffStepThatCouldNotRunGivesNoDistance) {
+  const struct {
+    const char* name;
+    const char* hausdorff;  // script body of the installation's Hausdorff95; "" for the real one
+    bool unwritableHome;
+    const char* reason;
+  } cases[] = {
+      {"HOME where no temporary folder can be made", "", true, "no temporary folder could be made at '"},
+      {"the program fails", "echo 0; exit 3", false, "the program ended with status 3"},
+      {"the program prints no number", "echo nan", false, "the program printed no distance ('nan')"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::InstallTree tree;
+    tree.copyPrograms({"Halvo_CLI", "Hausdorff95", "OpenFederatedLearning"});
+    tree.copyFromBuild("data/halvo");
+    if (*c.hausdorff) {
+      writeFile(tree.bin() + "Hausdorff95", std::string("#!/bin/sh\n") + c.hausdorff + "\n");
+      testsupport::sh("chmod +x " + tree.bin() + "Hausdorff95");
+    }
+    TempDir data("data");
+    writeLabelMap(data / "B/B_final_seg.nii.gz", smallGrid(), tumour);
+    writeLabelMap(data / "B/SegmentationsForQC/B_deepscan_seg.nii.gz", smallGrid(), leftHalf);
+    writeSplitList(data, "subject\nB\n");
+    // A regular file as HOME: its temporary folder cannot be made, even by root.
+    const std::string home = m_scratch / "home-file";
+    writeFile(home, "");
+    std::map<std::string, std::string> env = {{"QUILLON_STANDIN_LOG", m_scratch / "calls.log"}};
+    if (c.unwritableHome)
+      env["HOME"] = home;
+    const auto result = runProgram(tree.bin() + "Halvo_CLI", {"-d", data.path(), "-t", "1", "-c", "site"}, env);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    for (const std::string region : {"WT", "TC"}) {
+      EXPECT_TRUE(
+          contains(result.err, "The Hausdorff95 distance of region '" + region +
+                                   "' of the deepscan result of subject 'B' could not be measured: " + c.reason))
+          << result.err;
+    }
+    const YAML::Node validation = YAML::LoadFile(data / "validation.yaml");
+    // The prediction has no ET: that region's distance is the voxel diagonal, measured or not.
+    EXPECT_EQ(keysOf(validation["0"]["deepscan"]), (std::vector<std::string>{"ET"}));
+    EXPECT_NEAR(validation["0"]["deepscan"]["ET"]["Hausdorff95"].as<double>(), std::sqrt(30.0 * 30 + 20 * 20 + 10 * 10),
+                1e-12);
+    EXPECT_EQ(keysOf(YAML::LoadFile(data / "validation_internal.yaml")["B"]["deepscan"]),
+              (std::vector<std::string>{"ET"}));
   }
 }
 

@@ -462,14 +462,18 @@ TEST(RegionMetrics, HausdorffStepFromOtherTrees) {
     const char* program;  // shell script body placed as bin/Hausdorff95; "real-second-place" or "" for none
     const char* expected;
     int notFoundMessages;
+    const char* noDistance;  // the reason each region's message gives when the step gave no distance
   } cases[] = {
-      {"no program in either place", "", "absent", 5},
-      {"the real program in the second place", "real-second-place", "0", 0},
-      {"a line end after the number keeps every digit", "printf '4.25\\n'", "4.25", 0},
-      {"output shorter than two bytes", "printf '4'", "4", 0},
-      {"text that is no number takes the diagonal", "echo oops", "150", 0},
-      {"a failed run never reads as 0", "echo 0; exit 3", "150", 0},
-      {"nan takes the diagonal", "echo nan", "150", 0},
+      {"no program in either place", "", "absent", 5, ""},
+      {"the real program in the second place", "real-second-place", "0", 0, ""},
+      {"a line end after the number keeps every digit", "printf '4.25\\n'", "4.25", 0, ""},
+      {"output shorter than two bytes", "printf '4'", "4", 0, ""},
+      // No distance is made up for a step that did not measure one: neither 0 nor the diagonal.
+      {"text that is no number gives no distance", "echo oops", "absent", 0,
+       "the program printed no distance ('oops')"},
+      {"a failed run gives no distance", "echo 0; exit 3", "absent", 0, "the program ended with status 3"},
+      {"nan for two non-empty masks gives no distance", "echo nan", "absent", 0,
+       "the program printed no distance ('nan')"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -492,5 +496,12 @@ TEST(RegionMetrics, HausdorffStepFromOtherTrees) {
     for (auto pos = result.err.find(notFound); pos != std::string::npos; pos = result.err.find(notFound, pos + 1))
       ++messages;
     EXPECT_EQ(messages, c.notFoundMessages) << result.err;
+    for (const char* region : kAllRegions) {
+      if (!*c.noDistance)
+        break;
+      EXPECT_TRUE(result.err.find(std::string("Hausdorff95 gave no distance for region '") + region +
+                                  "': " + c.noDistance + ".\n") != std::string::npos)
+          << result.err;
+    }
   }
 }

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     std::cerr << "DeepMedic: " << error << "\n";
     return 1;
   }
+  standin::finishSlowlyIfAsked("DeepMedic", argc, argv, labelMap);
   std::cout << "DeepMedic: wrote " << labelMap << "\n";
   return 0;
 }

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 
 #include "NiftiHeader.h"
 
@@ -72,9 +74,35 @@ Outcome requestedOutcome(const std::string& tool, int argc, char** argv) {
 }
 
 int failStatus() {
+  const int signal = std::atoi(env("QUILLON_STANDIN_FAIL_SIGNAL").c_str());
+  if (signal > 0) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
   const std::string text = env("QUILLON_STANDIN_FAIL_STATUS");
   const int status = text.empty() ? 1 : std::atoi(text.c_str());
   return status > 0 && status < 256 ? status : 1;
+}
+
+void finishSlowlyIfAsked(const std::string& tool, int argc, char** argv, const std::string& resultFile) {
+  if (!switchMatches("QUILLON_STANDIN_SLOW", tool, argc, argv))
+    return;
+  std::string whole;
+  {
+    std::ifstream in(resultFile, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  {
+    std::ofstream half(resultFile, std::ios::binary | std::ios::trunc);
+    half.write(whole.data(), static_cast<std::streamsize>(whole.size() / 2));
+  }
+  const std::string mark = env("QUILLON_STANDIN_SLOW_MARK");
+  if (!mark.empty())
+    std::ofstream(mark, std::ios::binary) << tool << "\n";
+  const std::string seconds = env("QUILLON_STANDIN_SLOW_SECONDS");
+  ::sleep(static_cast<unsigned>(seconds.empty() ? 30 : std::atoi(seconds.c_str())));
+  std::ofstream out(resultFile, std::ios::binary | std::ios::trunc);
+  out.write(whole.data(), static_cast<std::streamsize>(whole.size()));
 }
 
 std::optional<int> startScript(int argc, char** argv, std::string& script) {

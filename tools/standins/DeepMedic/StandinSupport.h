@@ -8,7 +8,12 @@
 //   QUILLON_STANDIN_FAIL      comma-separated list of "tool" or "tool=text": the call ends with status
 //                             QUILLON_STANDIN_FAIL_STATUS (default 1) without writing anything; with "=text"
 //                             only when some argument contains text.
+//   QUILLON_STANDIN_FAIL_SIGNAL  a signal number: a failing call ends by that signal instead of a status.
 //   QUILLON_STANDIN_NOOUTPUT  same format: the call ends with status 0 but writes nothing.
+//   QUILLON_STANDIN_SLOW      same format: the call writes its result, cuts it to half its length in place
+//                             (what an outside program killed while writing leaves), creates the file named
+//                             by QUILLON_STANDIN_SLOW_MARK (when set), sleeps QUILLON_STANDIN_SLOW_SECONDS
+//                             (default 30) and only then puts the whole result back and ends.
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +24,10 @@ enum class Outcome { Normal, Fail, NoOutput };
 
 void recordCall(const std::string& tool, int argc, char** argv);
 Outcome requestedOutcome(const std::string& tool, int argc, char** argv);
+// The status a failing call ends with; ends the call by QUILLON_STANDIN_FAIL_SIGNAL instead when it is set.
 int failStatus();
+// The slow ending of QUILLON_STANDIN_SLOW for a call that has just written `resultFile`; nothing otherwise.
+void finishSlowlyIfAsked(const std::string& tool, int argc, char** argv, const std::string& resultFile);
 
 // Start of a stand-in interpreter called as "python <script> ...": sets `script` to the script's base name,
 // logs the call, and ends it when the script is missing or a failure or silence was asked for. Returns the

@@ -94,6 +94,7 @@ int runInference(const std::string& script, int argc, char** argv) {
     std::cerr << script << ": " << error << "\n";
     return 1;
   }
+  standin::finishSlowlyIfAsked(script, argc, argv, output);
   std::cout << "Inference with " << algorithm << " written to " << output << "\n";
   return 0;
 }

@@ -125,6 +125,7 @@ int fuse(int argc, char** argv) {
   writer->SetInput(fused);
   writer->UseCompressionOn();
   writer->Update();
+  standin::finishSlowlyIfAsked("fusion_run", argc, argv, output);
   std::cout << "fusion_run: " << method << " of " << maps.size() << " maps written to " << output << "\n";
   return 0;
 }
