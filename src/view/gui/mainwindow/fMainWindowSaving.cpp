@@ -18,6 +18,7 @@
 #include "FileUtils.h"
 #include "ImageSourceFrame.h"
 #include "ImageWriting.h"
+#include "NiftiPlacement.h"
 #include "PathUtils.h"
 #include "SlicerManager.h"
 #include "SourceFrameWriteBack.h"
@@ -68,14 +69,19 @@ const SlicerManager* maskFrameOwner(const std::vector<SlicerManager*>& managers,
   return nullptr;
 }
 
-// Writes the file; on failure `reason` says why (a folder of that name is not a file).
+// Writes the file; on failure `reason` says why (a folder of that name is not a file). Written in the frame
+// of `source`'s file, it keeps that file's NIfTI placement (both transforms, as other tools read them).
 template <class TImage>
-bool writeFile(typename TImage::Pointer image, const std::string& fileName, std::string& reason) {
+bool writeFile(typename TImage::Pointer image, const std::string& fileName, std::string& reason,
+               const SlicerManager* source = nullptr) {
   if (norvid::directoryExists(fileName)) {
     reason = "a folder of that name exists";
     return false;
   }
-  return WriteImage<TImage>(image, fileName, &reason);
+  if (!WriteImage<TImage>(image, fileName, &reason))
+    return false;
+  const ImageSourceFrame* frame = source ? ImageSourceFrame::of(source) : nullptr;
+  return !frame || frame->isDicomSeries || KeepNiftiPlacement(frame->fullPath, fileName, &reason);
 }
 
 // A name in the temporary folder that no earlier conversion has taken.
@@ -121,7 +127,7 @@ void fMainWindow::SaveImage_withFile(int indexOfInputImageToWrite, QString saveF
              ++it)
           it.Set(it.Get() <= threshold ? 1.0f : 0.0f);
       }
-      written = writeFile<ImageTypeFloat3D>(inSourceFrame<ImageTypeFloat3D>(manager, image), path, reason);
+      written = writeFile<ImageTypeFloat3D>(inSourceFrame<ImageTypeFloat3D>(manager, image), path, reason, manager);
     }
   } catch (const std::exception& error) {
     written = false;
@@ -167,7 +173,8 @@ bool fMainWindow::saveDrawing() {
   }
   // The mask has the grid of the image that set it up; it goes back into that image's file frame (for a
   // time series, the series' spatial frame).
-  if (const SlicerManager* owner = maskFrameOwner(m_slicerManagers, manager, manager->GetMask()))
+  const SlicerManager* owner = maskFrameOwner(m_slicerManagers, manager, manager->GetMask());
+  if (owner)
     mask = inSourceFrame<MaskImageType>(owner, mask);
 
   const QString chosen =
@@ -177,7 +184,7 @@ bool fMainWindow::saveDrawing() {
   // A name without an extension is written as NIfTI, as an image is.
   const std::string name = norvid::ensureNiftiExtension(chosen.toStdString());
   std::string reason;
-  if (!writeFile<MaskImageType>(mask, name, reason)) {
+  if (!writeFile<MaskImageType>(mask, name, reason, owner)) {
     norvid::ShowErrorMessage(WriteFailureMessage(name, reason), this, "Error");
     return false;
   }
