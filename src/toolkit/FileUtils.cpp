@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 
 #include "PathUtils.h"
 #include "ShellQuote.h"
@@ -95,6 +96,47 @@ bool copyBytes(int in, int out) {
       return false;
     }
   }
+}
+
+// The per-run folders this process made. A program ends without leaving them behind empty: at exit each
+// is removed when it holds nothing but empty folders (a file in it, such as a log, keeps it).
+std::mutex& temporaryFoldersMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::vector<std::string>& temporaryFolders() {
+  static auto* folders = new std::vector<std::string>;  // never destroyed: used by the exit handler
+  return *folders;
+}
+
+// Removes the folder when it and every folder below it hold no other entry; false when something is left.
+bool removeIfOnlyEmptyFolders(const std::string& folder) {
+  bool empty = true;
+  if (DirHandle dir = openFolder(folder)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..")
+        continue;
+      struct stat info {};
+      const std::string path = folder + "/" + name;
+      empty = ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && removeIfOnlyEmptyFolders(path) && empty;
+    }
+  }
+  return empty && ::rmdir(folder.c_str()) == 0;
+}
+
+void removeEmptyTemporaryFolders() {
+  std::lock_guard<std::mutex> lock(temporaryFoldersMutex());
+  for (const std::string& folder : temporaryFolders())
+    removeIfOnlyEmptyFolders(folder);
+}
+
+void rememberTemporaryFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(temporaryFoldersMutex());
+  if (temporaryFolders().empty())
+    std::atexit(removeEmptyTemporaryFolders);
+  temporaryFolders().push_back(folder);
 }
 
 }  // namespace
@@ -410,6 +452,8 @@ std::string createTemporaryDirectory() {
   }
   result += "/";
   createDir(result);
+  if (directoryExists(result))
+    rememberTemporaryFolder(result);
   return result;
 }
 

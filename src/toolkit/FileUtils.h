@@ -50,7 +50,8 @@ std::vector<std::string> subdirectoriesInDirectoryRecursive(const std::string& f
 // Full paths of the files whose extension equals `extension` (with its dot) and whose path holds `filter`.
 std::vector<std::string> filesWithExtension(const std::string& folder, const std::string& filter = "",
                                             const std::string& extension = "", bool recursive = false);
-// A new, empty per-run folder under $HOME/.norvidTemp/, ending with "/".
+// A new, empty per-run folder under $HOME/.norvidTemp/, ending with "/". When the program ends normally
+// (return from main or exit), the folder is removed if it holds nothing but empty folders.
 std::string createTemporaryDirectory();
 
 }  // namespace norvid

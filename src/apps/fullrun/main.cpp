@@ -3,10 +3,12 @@
 #include <iostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "BuildSettings.h"
 #include "CmdParser.h"
 #include "FileUtils.h"
+#include "FolderLock.h"
 #include "FullRunCommands.h"
 #include "FullRunResults.h"
 #include "InstallationLookups.h"
@@ -72,6 +74,15 @@ int main(int argc, char** argv) {
     }
   }
 
+  // One run at a time in an output folder; cohortprep and Halvo_CLI, started from here, work under this lock.
+  norvid::FolderLock outputLock;
+  std::string lockProblem;
+  norvid::createDir(outputDir);
+  if (!outputLock.lock(outputDir, lockProblem)) {
+    std::cerr << lockProblem << "\n";
+    return 1;
+  }
+
   // The logging folder is handed to neither stage.
   std::string loggingDir;
   if (parser.hasParameter("L")) {
@@ -106,10 +117,13 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Single subjects may fail, but a run that prepared or segmented nothing at all did not succeed.
+  // Single subjects may fail, but a run that prepared or segmented none of its own subjects did not succeed,
+  // whatever earlier runs left in the tree.
   const std::string preparedTree = outputDir + "/DataForHalvo";
-  if (fullrun::countPreparedSubjects(preparedTree) == 0) {
-    std::cerr << "No subject was prepared in '" << preparedTree << "', so there is nothing to segment.\n";
+  const std::vector<std::string> subjects = fullrun::cohortSubjects(inputCsv);
+  if (fullrun::countPreparedSubjects(preparedTree, subjects) == 0) {
+    std::cerr << "No subject of '" << inputCsv << "' was prepared in '" << preparedTree
+              << "', so there is nothing to segment.\n";
     return 1;
   }
 
@@ -119,8 +133,9 @@ int main(int argc, char** argv) {
               << "\n";
     return 1;
   }
-  if (fullrun::countSegmentedSubjects(preparedTree) == 0) {
-    std::cerr << "Halvo_CLI wrote no segmentation for any subject in '" << preparedTree << "'.\n";
+  if (fullrun::countSegmentedSubjects(preparedTree, subjects) == 0) {
+    std::cerr << "Halvo_CLI wrote no whole segmentation for any subject of '" << inputCsv << "' in '" << preparedTree
+              << "'.\n";
     return 1;
   }
   std::cout << "Successfully finished.\n";

@@ -120,7 +120,8 @@ TEST_F(FullRunPipeline, EmptyCohortWithASucceedingFallbackStopsBeforeHalvo) {
       run({"-i", csv, "-o", m_work / "out", "-a", "deepmedic"}, {{"QUILLON_COHORTPREP_PY_SUCCEED", "1"}});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(callsOf(m_calls, "cohortprep.py").size(), 1u);
-  EXPECT_TRUE(contains(r.err, "No subject was prepared in '" + m_work / "out" + "/DataForHalvo'")) << r.err;
+  EXPECT_TRUE(contains(r.err, "No subject of '" + csv + "' was prepared in '" + m_work / "out" + "/DataForHalvo'"))
+      << r.err;
   EXPECT_FALSE(contains(r.out, "Successfully finished.")) << r.out;
   EXPECT_FALSE(contains(r.out, "Starting subject directory iteration")) << "Halvo_CLI was started: " << r.out;
 }
@@ -129,23 +130,34 @@ TEST_F(FullRunPipeline, EmptyCohortWithASucceedingFallbackStopsBeforeHalvo) {
 TEST_F(FullRunPipeline, CohortsWithoutResultsEndInFailure) {
   const std::string header = "PatientID,T1,T1GD,T2,FLAIR\n";
   const std::string missing = m_work / "missing";
+  const std::string everyImageMissing = header + "s1," + missing + "/a.nii.gz," + missing + "/b.nii.gz," + missing +
+                                        "/c.nii.gz," + missing + "/d.nii.gz\ns2," + missing + "/e.nii.gz," + missing +
+                                        "/f.nii.gz," + missing + "/g.nii.gz," + missing + "/h.nii.gz\n";
   const struct {
     const char* name;
     std::string csv;
     std::vector<std::string> extra;
     const char* message;
+    bool earlierCohort;  // the output folder already holds a prepared and segmented cohort
   } cases[] = {
-      {"every image missing",
-       header + "s1," + missing + "/a.nii.gz," + missing + "/b.nii.gz," + missing + "/c.nii.gz," + missing +
-           "/d.nii.gz\ns2," + missing + "/e.nii.gz," + missing + "/f.nii.gz," + missing + "/g.nii.gz," + missing +
-           "/h.nii.gz\n",
+      {"every image missing", everyImageMissing, {"-a", "deepmedic"}, "No subject of '", false},
+      {"every image missing, in a folder holding an earlier cohort",
+       everyImageMissing,
        {"-a", "deepmedic"},
-       "No subject was prepared in '"},
-      {"only blank lines", header + "\n\n\n\n", {"-a", "deepmedic"}, "There was an issue running cohortprep"},
+       "No subject of '",
+       true},
+      {"only blank lines", header + "\n\n\n\n", {"-a", "deepmedic"}, "There was an issue running cohortprep", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string csv = m_work / "cohort.csv", out = m_work / ("out-" + std::to_string(&c - cases));
+    if (c.earlierCohort) {
+      const ProcessResult made =
+          testsupport::runProgram("make_sample_cohort", {"-o", m_work / "earlier", "-n", "1", "-size", "24x24x16"});
+      ASSERT_EQ(made.exitCode, 0) << made.err;
+      const ProcessResult earlier = run({"-i", m_work / "earlier/cohort.csv", "-o", out, "-a", "deepmedic"});
+      ASSERT_EQ(earlier.exitCode, 0) << earlier.err;
+    }
     testsupport::writeFile(csv, c.csv);
     std::vector<std::string> args = {"-i", csv, "-o", out};
     args.insert(args.end(), c.extra.begin(), c.extra.end());

@@ -49,6 +49,8 @@ class FullRunProgram : public ::testing::Test {
         m_install.bin() + "Halvo_CLI", "-t", "0", "-d", out + "/DataForHalvo", "-a", archs, "-lF", fusion, "-g", gpu};
   }
 
+  void SetUp() override { fullruntest::writeRecorderCohort(m_work / "c.csv"); }
+
   RecorderInstallation m_install;
   testsupport::TempDir m_work{"work"};
 };
@@ -56,6 +58,8 @@ class FullRunProgram : public ::testing::Test {
 TEST_F(FullRunProgram, ChildrenReceiveEveryPathAndValueAsOneUnchangedWord) {
   const std::string csv = m_work / "my cohort/it's \"the\" list.csv";
   const std::string out = m_work / "out dir/o'k $HOME `x`";
+  fullruntest::writeRecorderCohort(csv);
+  fs::create_directories(m_work / "out dir");
   std::vector<Call> calls;
   const ProcessResult r =
       m_install.run({"-i", csv, "-o", out, "-a", "A, B", "-lF", "Staple, SIMPLE", "-L", m_work / "logs"}, calls);
@@ -70,6 +74,7 @@ TEST_F(FullRunProgram, ChildrenReceiveEveryPathAndValueAsOneUnchangedWord) {
 TEST_F(FullRunProgram, FallbackRunsTheScriptBesideCohortprepThroughTheFrameworkInterpreter) {
   const std::string csv = m_work / "c 'x'.csv";
   const std::string out = m_work / "o \"y\"";
+  fullruntest::writeRecorderCohort(csv);
   std::vector<Call> calls;
   const ProcessResult r =
       m_install.run({"-i", csv, "-o", out, "-a", "deepmedic"}, calls, {{"QUILLON_STANDIN_FAIL", "cohortprep"}});
@@ -106,6 +111,8 @@ struct StatusCase {
   std::vector<std::string> tools;
   std::string errorMessage;       // empty: none of the two failure messages
   std::string otherMessage = "";  // a further line on standard error
+  bool earlierCohort = false;     // the tree already holds a prepared and segmented subject of another run
+  std::string cutShort = "";      // QUILLON_RECORDER_CUT_SHORT: that tool leaves its images cut short
 };
 
 void PrintTo(const StatusCase& c, std::ostream* os) {
@@ -118,11 +125,20 @@ TEST_P(FullRunStatus, ExitCodeMessagesAndStagesRun) {
   const StatusCase& c = GetParam();
   if (c.removeHalvo)
     fs::remove(m_install.bin() + "Halvo_CLI");
+  if (c.earlierCohort) {
+    const std::string old = m_work / "out/DataForHalvo/old/";
+    fs::create_directories(old + "SegmentationsForQC");
+    for (const char* ending : {"_brain_t1ce.nii.gz", "_brain_t1.nii.gz", "_brain_t2.nii.gz", "_brain_flair.nii.gz",
+                               "_fused_staple_seg.nii.gz"})
+      fullruntest::writeOneVoxelImage(old + "old" + ending);
+    fullruntest::writeOneVoxelImage(old + "SegmentationsForQC/old_fused_staple_seg.nii.gz");
+  }
   std::vector<Call> calls;
   const ProcessResult r = m_install.run({"-i", m_work / "c.csv", "-o", m_work / "out", "-a", "x,y"}, calls,
                                         {{"QUILLON_STANDIN_FAIL", c.failing},
                                          {"QUILLON_STANDIN_NOOUTPUT", c.silent},
-                                         {"QUILLON_STANDIN_FAIL_STATUS", "7"}});
+                                         {"QUILLON_STANDIN_FAIL_STATUS", "7"},
+                                         {"QUILLON_RECORDER_CUT_SHORT", c.cutShort}});
   EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
   EXPECT_EQ(toolsOf(calls), c.tools);
   EXPECT_EQ(contains(r.err, kCohortprepFailure), c.errorMessage == kCohortprepFailure) << r.err;
@@ -148,8 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"cohortprep", "python", "Halvo_CLI"},
                    kHalvoFailure},
         // Zero statuses without results: no false success.
-        StatusCase{
-            "StageOnePreparesNothing", "", "cohortprep", false, 1, {"cohortprep"}, "", "No subject was prepared in '"},
+        StatusCase{"StageOnePreparesNothing", "", "cohortprep", false, 1, {"cohortprep"}, "", "No subject of '"},
         StatusCase{"FallbackPreparesNothing",
                    "cohortprep",
                    "python",
@@ -157,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {"cohortprep", "python"},
                    "",
-                   "No subject was prepared in '"},
+                   "No subject of '"},
         StatusCase{"HalvoSegmentsNothing",
                    "",
                    "Halvo_CLI",
@@ -165,7 +180,46 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {"cohortprep", "Halvo_CLI"},
                    "",
-                   "Halvo_CLI wrote no segmentation for any subject in '"}),
+                   "Halvo_CLI wrote no whole segmentation for any subject of '"},
+        // Only this run's subjects count, and only whole images.
+        StatusCase{"EarlierCohortDoesNotMakeAnEmptyStageOneASuccess",
+                   "",
+                   "cohortprep",
+                   false,
+                   1,
+                   {"cohortprep"},
+                   "",
+                   "No subject of '",
+                   true},
+        StatusCase{"EarlierSegmentationsDoNotMakeAnEmptyStageTwoASuccess",
+                   "",
+                   "Halvo_CLI",
+                   false,
+                   1,
+                   {"cohortprep", "Halvo_CLI"},
+                   "",
+                   "Halvo_CLI wrote no whole segmentation for any subject of '",
+                   true},
+        StatusCase{"StageOneLeavesImagesCutShort",
+                   "",
+                   "",
+                   false,
+                   1,
+                   {"cohortprep"},
+                   "",
+                   "No subject of '",
+                   false,
+                   "cohortprep"},
+        StatusCase{"HalvoLeavesSegmentationsCutShort",
+                   "",
+                   "",
+                   false,
+                   1,
+                   {"cohortprep", "Halvo_CLI"},
+                   "",
+                   "Halvo_CLI wrote no whole segmentation for any subject of '",
+                   false,
+                   "Halvo_CLI"}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 
 struct GpuCase {
@@ -222,9 +276,12 @@ TEST_F(FullRunProgram, LoggingFolderIsCreatedAndReportedOnlyWhenNotGiven) {
   const std::string prefix = "Using the following directory as logging directory: ";
   ASSERT_EQ(r.out.rfind(prefix, 0), 0u) << r.out;
   const std::string folder = r.out.substr(prefix.size(), r.out.find('\n') - prefix.size());
-  EXPECT_TRUE(fs::is_directory(folder)) << folder;
   EXPECT_EQ(fs::path(folder).filename(), "logs");
-  EXPECT_TRUE(contains(folder, std::string(getenv("HOME")) + "/.norvidTemp/")) << folder;
+  const std::string temporaries = std::string(getenv("HOME")) + "/.norvidTemp/";
+  EXPECT_TRUE(contains(folder, temporaries)) << folder;
+  // Nothing was written into it, so the run removed the folder it made, and its per-run parent too.
+  EXPECT_FALSE(fs::exists(folder)) << folder;
+  EXPECT_TRUE(fs::is_empty(temporaries));
   // Neither stage is told about it.
   for (const Call& call : calls) {
     for (const std::string& word : call.argv)
@@ -242,6 +299,7 @@ TEST_F(FullRunProgram, ArchitectureRangeListsTheFoldersOfTheDataFolder) {
 TEST(FullRunArchitectureFolder, EmptyFolderGivesAnEmptyRangeAndTheRunGoesOn) {
   RecorderInstallation install(std::vector<std::string>{});
   testsupport::TempDir work("work");
+  fullruntest::writeRecorderCohort(work / "c.csv");
   std::vector<Call> calls;
   const ProcessResult r = install.run({"-i", work / "c.csv", "-o", work / "out", "-a", "any"}, calls);
   EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -1,5 +1,7 @@
 #include "FullRunTestSupport.h"
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +19,27 @@ void copyExecutable(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+void writeOneVoxelImage(const std::string& path, bool cutShort) {
+  char bytes[353] = {};
+  const std::int32_t headerSize = 348;
+  const std::int16_t dims[8] = {3, 1, 1, 1, 1, 1, 1, 1};
+  const std::int16_t datatype = 2, bitpix = 8;
+  const float offset = 352;
+  std::memcpy(bytes, &headerSize, 4);
+  std::memcpy(bytes + 40, dims, sizeof(dims));
+  std::memcpy(bytes + 70, &datatype, 2);
+  std::memcpy(bytes + 72, &bitpix, 2);
+  std::memcpy(bytes + 108, &offset, 4);
+  std::memcpy(bytes + 344, "n+1", 4);
+  bytes[352] = 1;
+  std::ofstream(path, std::ios::binary).write(bytes, cutShort ? 100 : static_cast<std::streamsize>(sizeof(bytes)));
+}
+
+void writeRecorderCohort(const std::string& path) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << "PatientID,T1,T1GD,T2,FLAIR\nrec,t1,t1gd,t2,flair\n";
+}
 
 std::vector<Call> readCalls(const std::string& logFile) {
   return testsupport::readStandinCalls(logFile);

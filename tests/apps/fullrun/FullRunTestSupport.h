@@ -12,6 +12,13 @@ namespace fullruntest {
 
 using Call = testsupport::StandinCall;
 
+// Writes a whole one-voxel NIfTI image (uncompressed, which readers take under a ".nii.gz" name too); the
+// folder must exist. With `cutShort` only its first 100 bytes, as a writer killed in the middle leaves it.
+void writeOneVoxelImage(const std::string& path, bool cutShort = false);
+
+// A cohort CSV with the one subject "rec" that the recorder's cohortprep prepares.
+void writeRecorderCohort(const std::string& path);
+
 // The calls recorded in the QUILLON_STANDIN_LOG file, in order; none when the file is missing.
 std::vector<Call> readCalls(const std::string& logFile);
 std::vector<std::string> toolsOf(const std::vector<Call>& calls);
