@@ -20,6 +20,9 @@ bool contains(const std::string& text, const std::string& part) {
 
 class FullRunStop : public ::testing::Test {
  protected:
+  // fullrun judges a run by the subjects of its CSV: the recorder's cohortprep prepares the one it names.
+  void SetUp() override { fullruntest::writeRecorderCohort(m_work / "c.csv"); }
+
   RecorderInstallation m_install;
   testsupport::TempDir m_work{"work"};
 };
