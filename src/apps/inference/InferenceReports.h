@@ -12,6 +12,10 @@ class InferenceReports {
   // application is "inference" (with the architecture as listed) or "fusion" (with the method).
   void addProblem(const std::string& subject, const std::string& application, const std::string& algorithm);
 
+  // A result file of this program could not be written (its message is already out): the run fails.
+  void noteFailedWrite() { m_writeFailed = true; }
+  bool writeFailed() const { return m_writeFailed; }
+
   const std::string& missingModalities() const { return m_missingModalities; }
   const std::string& problems() const { return m_problems; }
 
@@ -21,6 +25,7 @@ class InferenceReports {
  private:
   std::string m_missingModalities;
   std::string m_problems;
+  bool m_writeFailed = false;
 };
 
 }  // namespace halvo

@@ -8,8 +8,10 @@
 
 #include "FileUtils.h"
 #include "PathUtils.h"
+#include "ResultFile.h"
 #include "ShellCommand.h"
 #include "ShellQuote.h"
+#include "SubjectInference.h"
 
 namespace halvo {
 
@@ -65,20 +67,31 @@ void fuseSubjectLabelMaps(const RunSettings& settings, const InstallationPaths& 
     norvid::deleteDir(deepMedicOutput);
 
   std::vector<std::string> inputs;
+  bool moveFailed = false;
   for (const std::string& path : listing) {
     if (!contains(path, "_seg.nii.gz") || contains(path, "final"))
       continue;
+    if (!isWholeLabelMap(path))  // named and removed there
+      continue;
     const std::string moved = inQcFolder(qc, path);
-    // The source goes only after a verified copy; a failed copy leaves it for the next run.
-    if (norvid::copyFile(path, moved))
+    // The source goes only after a whole copy; a failed copy leaves it for the next run.
+    std::string problem;
+    if (norvid::copyResultFile(path, moved, problem)) {
       ::unlink(path.c_str());
+    } else {
+      std::cerr << "The label map could not be moved into the QC folder: " << problem << "\n";
+      reports.noteFailedWrite();
+      moveFailed = true;
+    }
     inputs.push_back(moved);
   }
   // Maps that earlier runs moved; fused maps are results, never inputs.
   for (const std::string& path : norvid::filesInDirectory(qc, true)) {
-    if (contains(path, "fused"))
+    if (contains(path, "fused") || norvid::isTemporaryResultName(path.substr(path.rfind('/') + 1)))
       continue;
     const std::string moved = inQcFolder(qc, path);
+    if (norvid::regularFileExists(moved) && !isWholeLabelMap(moved))
+      continue;
     if (std::find(inputs.begin(), inputs.end(), moved) == inputs.end())
       inputs.push_back(moved);
   }
@@ -86,7 +99,17 @@ void fuseSubjectLabelMaps(const RunSettings& settings, const InstallationPaths& 
 
   for (const std::string& method : settings.fusionMethods) {
     const std::string output = fusedLabelMapPath(settings, subject, method);
-    if (!commandSucceeded(runShellCommand(fusionCommand(paths, inputList, method, output)))) {
+    // Never fused from a set of maps this run could not gather whole; a damaged earlier fused map goes.
+    bool fused = !moveFailed;
+    if (fused) {
+      isWholeLabelMap(output);
+      fused = commandSucceeded(runShellCommand(fusionCommand(paths, inputList, method, output)));
+    }
+    if (fused && !isWholeLabelMap(output)) {
+      std::cerr << "The fusion tool left no whole label map at '" << output << "'.\n";
+      fused = false;
+    }
+    if (!fused) {
       std::cerr << "=== Something went wrong with fusion for subject '" << subject << "' using fusion method '"
                 << method << "'\n";
       reports.addProblem(subject, "fusion", method);

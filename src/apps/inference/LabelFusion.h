@@ -16,8 +16,10 @@ std::string fusionCommand(const InstallationPaths& paths, const std::string& inp
                           const std::string& output);
 
 // Moves the subject's label maps ("_seg.nii.gz", not "final") into SegmentationsForQC, removes the DeepMedic
-// output folder, and runs the fusion tool for every method. Does nothing when the framework interpreter or
-// the fusion tool is not installed.
+// output folder, and runs the fusion tool for every method. Only whole maps are moved, fused, or taken as a
+// fused result; a damaged one is named and removed. When a map cannot be moved (the write failed), no method
+// runs for the subject and each is reported. Does nothing when the framework interpreter or the fusion tool is
+// not installed.
 void fuseSubjectLabelMaps(const RunSettings& settings, const InstallationPaths& paths, const std::string& subject,
                           InferenceReports& reports);
 

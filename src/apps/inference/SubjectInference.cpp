@@ -1,12 +1,16 @@
 #include "SubjectInference.h"
 
+#include <unistd.h>
+
 #include <iostream>
 
 #include "FileUtils.h"
 #include "LabelFusion.h"
+#include "ResultFile.h"
 #include "ShellCommand.h"
 #include "ShellQuote.h"
 #include "SystemUtils.h"
+#include "WholeImageFile.h"
 
 namespace halvo {
 
@@ -23,8 +27,10 @@ std::string subjectFolder(const RunSettings& settings, const std::string& subjec
 }
 
 bool alreadyInferred(const RunSettings& settings, const std::string& subject, const std::string& result) {
-  return norvid::regularFileExists(labelMapPath(settings, subject, result)) ||
-         norvid::regularFileExists(movedLabelMapPath(settings, subject, result));
+  bool found = false;
+  for (const std::string& map : {labelMapPath(settings, subject, result), movedLabelMapPath(settings, subject, result)})
+    found = isWholeLabelMap(map) || found;
+  return found;
 }
 
 void reportInferenceFailure(const std::string& subject, const std::string& entry, InferenceReports& reports) {
@@ -42,9 +48,16 @@ void runDeepMedic(const RunSettings& settings, const InstallationPaths& paths, c
     reportInferenceFailure(subject, "deepmedic", reports);
     return;
   }
-  // A zero status without a label map, or a copy that fails, is a failed inference all the same: the
-  // copy's own message alone would leave the end report silent about it.
-  if (!norvid::copyFile(output, labelMapPath(settings, subject, "deepmedic"))) {
+  // A zero status without a whole label map, or a copy that fails, is a failed inference all the same.
+  if (const std::string damage = norvid::findWholeImageProblem(output); !damage.empty()) {
+    std::cerr << "DeepMedic left no whole label map at '" << output << "': " << damage << "\n";
+    reportInferenceFailure(subject, "deepmedic", reports);
+    return;
+  }
+  std::string problem;
+  if (!norvid::copyResultFile(output, labelMapPath(settings, subject, "deepmedic"), problem)) {
+    std::cerr << "The DeepMedic label map could not be copied: " << problem << "\n";
+    reports.noteFailedWrite();
     reportInferenceFailure(subject, "deepmedic", reports);
   }
 }
@@ -55,10 +68,8 @@ void runFrameworkInference(const RunSettings& settings, const InstallationPaths&
     return;
   const std::string command = frameworkInferenceCommand(settings, paths, subject, algorithm);
   std::cerr << "=== \n=== Command to run: \n" << command << "\n===\n";
-  if (!commandSucceeded(runShellCommand(command)) ||
-      !norvid::regularFileExists(labelMapPath(settings, subject, algorithm))) {
+  if (!commandSucceeded(runShellCommand(command)) || !isWholeLabelMap(labelMapPath(settings, subject, algorithm)))
     reportInferenceFailure(subject, entry, reports);
-  }
 }
 
 void runArchitecture(const RunSettings& settings, const InstallationPaths& paths, const std::string& subject,
@@ -81,6 +92,18 @@ void runArchitecture(const RunSettings& settings, const InstallationPaths& paths
 }
 
 }  // namespace
+
+bool isWholeLabelMap(const std::string& path) {
+  if (!norvid::regularFileExists(path))
+    return false;
+  const std::string damage = norvid::findWholeImageProblem(path);
+  if (damage.empty())
+    return true;
+  // Outside programs write in place: a killed one leaves a cut-short map under its final name.
+  std::cerr << "The label map '" << path << "' is damaged (" << damage << "); it is made again.\n";
+  ::unlink(path.c_str());
+  return false;
+}
 
 SubjectImages findSubjectImages(const std::vector<std::string>& listing) {
   SubjectImages images;
@@ -156,6 +179,9 @@ void runSubjectLoop(const RunSettings& settings, const InstallationPaths& paths,
       continue;
 
     printToStdout("= Starting inference for subject: ") << subject << "\n";
+    // What a killed run was writing; this run holds the data folder's lock, so no other writer is.
+    norvid::removeTemporaryResultFiles(subjectFolder(settings, subject));
+    norvid::removeTemporaryResultFiles(subjectFolder(settings, subject) + "/SegmentationsForQC");
     for (const std::string& entry : settings.architectures) {
       runArchitecture(settings, paths, subject, images, entry, reports);
     }

@@ -29,6 +29,10 @@ std::string labelMapPath(const RunSettings& settings, const std::string& subject
 // The same map once the fusion has moved it into the subject's SegmentationsForQC folder.
 std::string movedLabelMapPath(const RunSettings& settings, const std::string& subject, const std::string& result);
 
+// True when the label map is a regular file and a whole image. A damaged one (cut short by a killed
+// writer or a full disk) is named on standard error and removed, so that it is made again.
+bool isWholeLabelMap(const std::string& path);
+
 std::string deepMedicCommand(const InstallationPaths& paths, const SubjectImages& images,
                              const std::string& outputFile);
 std::string frameworkInferenceCommand(const RunSettings& settings, const InstallationPaths& paths,

@@ -14,6 +14,7 @@
 #include "FileUtils.h"
 #include "ImageReading.h"
 #include "RegionMetrics.h"
+#include "ResultFile.h"
 #include "SystemUtils.h"
 
 namespace halvo {
@@ -73,12 +74,13 @@ YAML::Node childMap(YAML::Node parent, const std::string& key) {
   return parent[key];
 }
 
+// The whole tree or nothing: an earlier file stays as it was when the write fails.
 bool writeTree(const std::string& file, const YAML::Node& tree) {
-  std::ofstream out(file, std::ios::out | std::ios::trunc);
-  out << tree << "\n";
-  out.close();
-  if (!out) {
-    std::cerr << "The file '" << file << "' could not be written.\n";
+  std::ostringstream text;
+  text << tree << "\n";
+  std::string problem;
+  if (!norvid::writeResultFile(file, text.str(), problem)) {
+    std::cerr << "The validation results could not be written: " << problem << "\n";
     return false;
   }
   return true;
@@ -188,6 +190,8 @@ std::string formatMetricValue(double value) {
 }
 
 bool runValidationStep(const std::string& dataDir, const ValidationFiles& files) {
+  // What a killed round was writing; this run holds the data folder's lock.
+  norvid::removeTemporaryResultFiles(dataDir);
   std::ifstream in(files.splitList, std::ios::binary);
   std::stringstream content;
   content << in.rdbuf();

@@ -8,6 +8,7 @@
 
 #include "CmdParser.h"
 #include "FileUtils.h"
+#include "FolderLock.h"
 #include "InferenceReports.h"
 #include "InstallationLookups.h"
 #include "InstallationPaths.h"
@@ -96,6 +97,14 @@ int main(int argc, char** argv) {
     }
   }
 
+  // One run at a time writes into a data folder; released by the kernel however this run ends.
+  norvid::FolderLock dataLock;
+  std::string lockProblem;
+  if (!dataLock.lock(settings.dataDir, lockProblem)) {
+    std::cerr << lockProblem << "\n";
+    return 1;
+  }
+
   if (parser.hasParameter("L")) {
     parser.getParameterValueAsString("L", settings.loggingDir);
   } else {
@@ -137,6 +146,10 @@ int main(int argc, char** argv) {
   halvo::runSubjectLoop(settings, paths, reports);
   std::cout.flush();
   reports.print(std::cerr);
+  if (reports.writeFailed()) {
+    std::cerr << "Some results could not be written (see above); they are made on the next run.\n";
+    return 1;
+  }
   halvo::printToStdout("Finished.\n");
   return 0;
 }

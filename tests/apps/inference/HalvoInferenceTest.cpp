@@ -165,8 +165,8 @@ TEST_F(HalvoInference, ASecondRunStartsNoInferenceAndFusesTheMovedMapsAgain) {
   EXPECT_FALSE(contains(second.result.err, "problematic"));
 }
 
-// A folder where a label map would be is no result: the inference runs (and is reported when it cannot
-// write its map there) instead of being skipped as already done.
+// A folder where a label map would be is no result: the inference runs instead of being skipped as already
+// done, and the map it cannot write there fails the run with the file and the reason.
 TEST_F(HalvoInference, AFolderAtALabelMapsPathIsNoResult) {
   for (const std::string place : {"", "SegmentationsForQC/"}) {
     SCOPED_TRACE("folders in '" + place + "'");
@@ -175,7 +175,9 @@ TEST_F(HalvoInference, AFolderAtALabelMapsPathIsNoResult) {
     for (const std::string result : {"deepmedic", "nnunet"})
       testsupport::makeDirs(data / ("s/" + place + "s_" + result + "_seg.nii.gz"));
     const HalvoRun r = run({"-d", data.path(), "-t", "0", "-a", "deepmedic,nnunet", "-lF", "staple"});
-    EXPECT_EQ(r.result.exitCode, 0) << r.result.err;
+    EXPECT_EQ(r.result.exitCode, 1) << r.result.err;
+    EXPECT_TRUE(contains(r.result.err, "s_deepmedic_seg.nii.gz': Is a directory\n")) << r.result.err;
+    EXPECT_FALSE(contains(r.result.out, "Finished."));
     EXPECT_EQ(callsOf(r.calls, "DeepMedic").size(), 1u);
     EXPECT_EQ(callsOf(r.calls, "run_inference_from_flplan.py").size(), 1u);
     if (place.empty()) {
