@@ -9,14 +9,17 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QUrl>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "DialogHelpers.h"
 #include "GuiTestHelpers.h"
 #include "Landmarks.h"
+#include "RealInput.h"
 #include "StartupGlobals.h"
 #include "TestSupport.h"
 #include "fMainWindow.h"
@@ -114,6 +117,49 @@ TEST_F(MainWindowTest, UsageAsksTheDesktopForTheOnlinePage) {
   QDesktopServices::unsetUrlHandler("https");
   ASSERT_EQ(recorder.urls.size(), 1);
   EXPECT_EQ(recorder.urls[0].scheme(), "https");
+}
+
+TEST_F(MainWindowTest, UsageWithoutAWebBrowserSaysSoInABoxOnTheWindow) {
+  if (!realinput::available())
+    GTEST_SKIP() << "xdotool is needed for real input";
+  // No browser to be found: a PATH that holds only xdotool, and no browser named in the environment.
+  const testsupport::TempDir bin("nobrowser");
+  const std::string xdotool = QStandardPaths::findExecutable("xdotool").toStdString();
+  fs::create_symlink(xdotool, bin / "xdotool");
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", bin.path().c_str(), 1);
+  unsetenv("BROWSER");
+  unsetenv("DEFAULT_BROWSER");
+  ASSERT_TRUE(realinput::showActive(window.get(), 900, 600));
+
+  QMenuBar* bar = window->m_menuBar;
+  QMenu* help = window->m_helpMenu;
+  QString text;
+  QWidget* parent = nullptr;
+  realinput::Steps steps;
+  steps
+      .then(
+          "the menu bar", [bar]() { return bar->isVisible(); },
+          [bar, help]() { realinput::click(bar, bar->actionGeometry(help->menuAction()).center()); })
+      .then(
+          "the Help menu", [help]() { return help->isVisible(); },
+          [this, help]() { realinput::click(help, help->actionGeometry(window->m_usageAction).center()); })
+      .then(
+          "the box", []() { return realinput::visibleWindow("Usage") != nullptr; },
+          [&]() {
+            auto* box = static_cast<QMessageBox*>(realinput::visibleWindow("Usage"));
+            text = box->text();
+            parent = box->parentWidget();
+            realinput::click(realinput::buttonOf(box, "OK"));
+          })
+      .then(
+          "the box closed", []() { return realinput::visibleWindow("Usage") == nullptr; }, nullptr);
+  const bool ran = steps.run();
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_TRUE(ran) << steps.failure();
+  EXPECT_EQ(parent, window.get());
+  EXPECT_TRUE(text.contains("No web browser")) << text.toStdString();
+  EXPECT_TRUE(text.contains("https://")) << "the box names the page: " << text.toStdString();
 }
 
 TEST_F(MainWindowTest, ControlsStartDisabledAndViewsHidden) {

@@ -40,6 +40,7 @@
 #include <vtkDataArray.h>
 
 class QCloseEvent;
+class QTimer;
 class QDragEnterEvent;
 class QDropEvent;
 class PreferencesDialog;
@@ -123,6 +124,8 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
   bool m_advancedVisualizer = false;
   QProgressBar* m_progressBar = nullptr;
   QLabel* m_statusLabel = nullptr;
+  // Clears a progress text 10 s after it was shown; an outcome text stops it (null until the first text).
+  QTimer* m_statusClearTimer = nullptr;
   Landmarks* m_landmarks = nullptr;
   Landmarks* m_seedPoints = nullptr;
   Landmarks* m_tissuePoints = nullptr;
@@ -228,6 +231,9 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
 
   // Image table, closing and status.
   void updateProgress(int progress, std::string message, int max = 100);
+  // How a run of an outside program whose result is not loaded ended: the progress bar full or empty, and
+  // the text, which stays until the next status.
+  void reportRunOutcome(bool succeeded, const std::string& text);
   void CloseImage(QTableWidgetItem* item);
   void CloseAllImages();
   void overlayUseStateChanged(int state);
@@ -331,4 +337,5 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
   int m_lastImageSliderValue = -1;
   // While set, loads list their failures here instead of showing them.
   std::string* m_loadFailures = nullptr;
+  void showStatus(const QString& text, bool clearLater);
 };

@@ -1,5 +1,8 @@
 // Outside programs: the preprocessing pipeline, DeepMedic, registration and the 3-D viewer. Each runs
 // synchronously on the GUI thread through outside::StartExternalApplication.
+#include <QApplication>
+
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -53,6 +56,39 @@ int deepMedicSlot(int modality, const char*& fileName) {
   }
 }
 
+// The wait cursor until end() or the end of the scope.
+class BusyScope {
+ public:
+  BusyScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyScope() { end(); }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+  void end() {
+    if (m_on)
+      QApplication::restoreOverrideCursor();
+    m_on = false;
+  }
+
+ private:
+  bool m_on = true;
+};
+
+// The folders of the files, each once, in the files' order, for a status text.
+std::string foldersOf(const std::vector<std::string>& files) {
+  std::vector<std::string> folders;
+  for (const std::string& file : files) {
+    std::string folder = norvid::getFilenamePath(file, false);
+    if (folder.size() > 1 && folder.back() == '/')
+      folder.pop_back();
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(folder);
+  }
+  std::string text;
+  for (const std::string& folder : folders)
+    text += (text.empty() ? "" : ", ") + folder;
+  return text;
+}
+
 }  // namespace
 
 int fMainWindow::StartExternalApplication(QString program, QStringList arguments) {
@@ -100,10 +136,12 @@ void fMainWindow::CallGlimraPipeline(const std::string t1ceImage, const std::str
                                  "-t2", QString::fromStdString(t2Image),  "-fl",  QString::fromStdString(flImage),
                                  "-o",  QString::fromStdString(outputDir)};
   if (StartExternalApplication(QString::fromStdString(program), arguments) != 0) {
+    reportRunOutcome(false, "Glimra Pipeline failed; its output folder is " + outputDir);
     norvid::ShowErrorMessage("Glimra Pipeline returned with exit code != 0", "Error");
-    updateProgress(0, "");
+    return;
   }
-  // On success the results stay in the output folder; nothing is loaded.
+  // The results stay in the output folder; nothing is loaded.
+  reportRunOutcome(true, "Glimra Pipeline finished; its results are in " + outputDir);
 }
 
 void fMainWindow::Registration(std::string fixedFileName, std::vector<std::string> inputFileNames,
@@ -115,6 +153,7 @@ void fMainWindow::Registration(std::string fixedFileName, std::vector<std::strin
     return;
   updateProgress(5, "Starting Registration");
   if (inputFileNames.size() != outputFileNames.size() || inputFileNames.size() != matrixFileNames.size()) {
+    updateProgress(0, "");
     norvid::ShowErrorMessage("Number of input, matrix and output file names do not match", "Error");
     return;
   }
@@ -126,6 +165,12 @@ void fMainWindow::Registration(std::string fixedFileName, std::vector<std::strin
   const int count = static_cast<int>(inputFileNames.size());
   for (int i = 0; i < count; ++i) {
     if (!norvid::fileExists(inputFileNames[i])) {
+      if (i > 0)
+        reportRunOutcome(false,
+                         "Registration stopped; the images registered so far are in " +
+                             foldersOf(std::vector<std::string>(outputFileNames.begin(), outputFileNames.begin() + i)));
+      else
+        updateProgress(0, "");
       norvid::ShowErrorMessage(
           "Input file '" + std::to_string(static_cast<unsigned>(i)) + "' is undefined; please check", "Error");
       return;
@@ -135,6 +180,7 @@ void fMainWindow::Registration(std::string fixedFileName, std::vector<std::strin
         outside::registrationArguments(inputFileNames[i], outputFileNames[i], matrixFileNames[i], fixedFileName,
                                        metrics, rigidMode, affineMode, radii, iterations);
     if (StartExternalApplication(QString::fromStdString(program), arguments) != 0) {
+      reportRunOutcome(false, "Registration failed; its output folder is " + foldersOf(outputFileNames));
       norvid::ShowErrorMessage("Couldn't register with the default parameters; please use command line functionality",
                                "Error");
       return;
@@ -152,10 +198,17 @@ void fMainWindow::Registration(std::string fixedFileName, std::vector<std::strin
     }
   }
   // The registered images and matrices are not loaded.
+  reportRunOutcome(true, "Registration finished; the registered images are in " + foldersOf(outputFileNames));
 }
 
 void fMainWindow::CallDeepMedicSegmentation(const std::string modelDirectory, const std::string outputDirectory) {
   norvid::createDir(outputDirectory);
+
+  // Writing the mask and the images takes seconds before the question comes: the wait cursor and the
+  // progress bar show that work is under way.
+  BusyScope busy;
+  const int steps = static_cast<int>(m_slicerManagers.size()) + 1;
+  updateProgress(0, "Preparing the images for DeepMedic", steps);
 
   // The drawn mask goes along when there is one.
   std::string maskFile;
@@ -166,32 +219,44 @@ void fMainWindow::CallDeepMedicSegmentation(const std::string modelDirectory, co
   }
 
   if (!norvid::directoryExists(modelDirectory)) {
+    busy.end();
+    updateProgress(0, "");
     norvid::ShowErrorMessage("Model directory was not found, please try with another", "Error");
     return;
   }
   if (!norvid::fileExists(modelDirectory + "/modelConfig.txt")) {
+    busy.end();
+    updateProgress(0, "");
     norvid::ShowErrorMessage("'modelConfig.txt' was not found in the directory, please check", "Error");
     return;
   }
 
   // T1, T1-Gd, T2, FLAIR: the loaded images saved into the temporary folder in their files' frame, by
   // modality; a later image of a modality replaces an earlier one.
+  // The boxes for images of other modalities come once the saving is done, without the wait cursor.
   std::array<std::string, 4> images;
+  int otherModalities = 0;
   for (std::size_t i = 0; i < m_slicerManagers.size(); ++i) {
+    updateProgress(static_cast<int>(i) + 1, "Preparing the images for DeepMedic", steps);
     const char* fileName = nullptr;
     const int slot = deepMedicSlot(m_slicerManagers[i]->GetImageModality(), fileName);
     if (slot < 0) {
-      norvid::ShowErrorMessage("DeepMedic needs the following images to work: T1-Gd, T1, T2, FLAIR", this, "Error");
+      ++otherModalities;
       continue;
     }
     const std::string path = norvid::normalizePath(m_tempFolder + fileName);
     SaveImage_withFile(static_cast<int>(i), QString::fromStdString(path));
     images[slot] = path;
   }
+  busy.end();
+  updateProgress(steps, "Images prepared for DeepMedic", steps);
+  for (int i = 0; i < otherModalities; ++i)
+    norvid::ShowErrorMessage("DeepMedic needs the following images to work: T1-Gd, T1, T2, FLAIR", this, "Error");
 
   if (!outside::confirmLongRunning("Deep Learning inference takes 5-30 minutes to run, during which Halvo will not "
                                    "be responsive; press OK to continue...",
                                    this)) {
+    updateProgress(0, "");
     return;
   }
   const QStringList arguments = outside::deepMedicArguments(modelDirectory, outputDirectory,
@@ -204,19 +269,19 @@ void fMainWindow::CallDeepMedicSegmentation(const std::string modelDirectory, co
     return;
   }
   if (StartExternalApplication(QString::fromStdString(program), arguments) != 0) {
+    reportRunOutcome(false, "DeepMedic failed; its output folder is " + outputDirectory);
     norvid::ShowErrorMessage("DeepMedic returned with exit code != 0", "Error");
-    updateProgress(0, "");
     return;
   }
   const std::string result = outside::deepMedicResult(outputDirectory);
   if (!norvid::fileExists(result)) {
+    reportRunOutcome(false, "DeepMedic wrote no result; its output folder is " + outputDirectory);
     norvid::ShowErrorMessage("DeepMedic failed to generate results", "Error");
-    updateProgress(0, "");
     return;
   }
   // The result replaces the mask; edits made meanwhile are not lost unasked (the result stays in its folder).
   if (!settleUnsavedMask()) {
-    updateProgress(0, "");
+    reportRunOutcome(true, "DeepMedic finished; its result was not loaded and is " + result);
     return;
   }
   readMaskFile(result);

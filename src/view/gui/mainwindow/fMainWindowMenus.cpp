@@ -65,5 +65,9 @@ void fMainWindow::wirePreprocessingMenu() {
 }
 
 void fMainWindow::help_Interactions() {
-  QDesktopServices::openUrl(QUrl(kUsagePageUrl));
+  // Qt says why only on standard error: without a web browser the menu entry would seem to do nothing.
+  if (!QDesktopServices::openUrl(QUrl(kUsagePageUrl)))
+    norvid::ShowErrorMessage(std::string("No web browser could be started to show the usage page. Open ") +
+                                 kUsagePageUrl + " in a web browser.",
+                             this, "Usage");
 }

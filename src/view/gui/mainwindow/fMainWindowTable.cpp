@@ -33,10 +33,31 @@ void showDisabledRunMessage(const char* text) {
 void fMainWindow::updateProgress(int progress, std::string message, int max) {
   m_progressBar->setMaximum(max);
   m_progressBar->setValue(progress);
-  m_statusLabel->setText(QString::fromUtf8(message.c_str()));
-  QTimer::singleShot(10000, m_statusLabel, &QLabel::clear);
+  showStatus(QString::fromUtf8(message.c_str()), true);
   // Repaints and timers only: a click or key must not start another operation inside this one.
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void fMainWindow::reportRunOutcome(bool succeeded, const std::string& text) {
+  m_progressBar->setMaximum(100);
+  m_progressBar->setValue(succeeded ? 100 : 0);
+  showStatus(QString::fromStdString(text), false);
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// One timer for every progress text, so that an earlier text's timer never clears a later text.
+void fMainWindow::showStatus(const QString& text, bool clearLater) {
+  if (!m_statusClearTimer) {
+    m_statusClearTimer = new QTimer(this);
+    m_statusClearTimer->setSingleShot(true);
+    m_statusClearTimer->setInterval(10000);
+    connect(m_statusClearTimer, &QTimer::timeout, m_statusLabel, &QLabel::clear);
+  }
+  m_statusLabel->setText(text);
+  if (clearLater)
+    m_statusClearTimer->start();
+  else
+    m_statusClearTimer->stop();
 }
 
 // Off the screen, out of the list, then destroyed: the manager's destructor takes its commands off the

@@ -4,6 +4,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -120,7 +123,31 @@ TEST_P(OutsideRealInputTest, SkullStrippingRunsOnceAndItsResultLoads) {
   steps.then(
       "the question answered and the dialog closed",
       [&dialog]() { return !realinput::visibleWindow(kQuestionTitle) && !dialog.isVisible(); }, nullptr);
-  ASSERT_TRUE(steps.run()) << steps.failure();
+
+  // Between Confirm and the question the images are written: the window shows that it works meanwhile (wait
+  // cursor, progress text), and the question itself comes with the normal cursor.
+  auto busy = []() {
+    return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+  };
+  bool busyWhilePreparing = false, busyAtQuestion = false;
+  const QMetaObject::Connection progress =
+      QObject::connect(window->m_progressBar, &QProgressBar::valueChanged, [&](int) {
+        if (!realinput::visibleWindow(kQuestionTitle) &&
+            window->m_statusLabel->text() == "Preparing the images for DeepMedic" && busy())
+          busyWhilePreparing = true;
+      });
+  QTimer questionWatch;
+  QObject::connect(&questionWatch, &QTimer::timeout, [&]() {
+    if (realinput::visibleWindow(kQuestionTitle) && busy())
+      busyAtQuestion = true;
+  });
+  questionWatch.start(20);
+  const bool ran = steps.run();
+  QObject::disconnect(progress);
+  questionWatch.stop();
+  ASSERT_TRUE(ran) << steps.failure();
+  EXPECT_TRUE(busyWhilePreparing) << "nothing showed that the run was being prepared";
+  EXPECT_FALSE(busyAtQuestion) << "the question came with the wait cursor";
 
   const auto calls = log.calls("DeepMedic");
   if (GetParam() == Answer::ClickCancel) {
@@ -170,6 +197,9 @@ TEST_P(OutsideRealInputTest, PipelineRunsOnce) {
                        "\t-o\t" + out + "\n")
       << "exactly one run";
   EXPECT_EQ(window->m_runningApplications.load(), 0);
+  // The results are not loaded: the status bar says the run ended and where they are.
+  EXPECT_EQ(window->m_statusLabel->text().toStdString(), "Glimra Pipeline finished; its results are in " + out);
+  EXPECT_EQ(window->m_progressBar->value(), 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, OutsideRealInputTest,

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "OutsidePrograms.h"
@@ -203,7 +206,7 @@ TEST_F(OutsideRunsTest, PipelineRunsWithItsArgumentOrder) {
   EXPECT_TRUE(testsupport::exists(out + "/brain_T1.nii.gz"));
   EXPECT_EQ(outsidetest::logLines().size(), logBefore + 1);
   EXPECT_EQ(window->m_runningApplications.load(), 0);
-  EXPECT_EQ(window->m_progressBar->value(), 5) << "a finished pipeline leaves the progress at its start";
+  EXPECT_EQ(window->m_progressBar->value(), 100) << "a finished pipeline leaves the progress at its start";
 }
 
 TEST_F(OutsideRunsTest, PipelineFailureAndMissingInputsAreReported) {
@@ -465,4 +468,63 @@ TEST_F(OutsideRunsTest, DeepMedicFailureIsReported) {
   window->CallDeepMedicSegmentation(window->m_deepMedicDialog.m_modelBaseFolder + "/skullStripping/", dir / "out");
   EXPECT_EQ(boxes.texts(), QStringList({"DeepMedic returned with exit code != 0"}));
   EXPECT_EQ(window->m_progressBar->value(), 0);
+}
+
+// Runs whose results are not loaded end with their outcome and the folder of their results in the status
+// bar, where it stays (no timer clears it); the progress bar is full or empty, never left at its start.
+TEST_F(OutsideRunsTest, RunsThatLoadNothingEndWithTheirOutcomeInTheStatusBar) {
+  const auto images = subject(dir / "subject");
+  const std::string fixed = dir / "atlas.nii.gz";
+  outsidetest::writeImage(fixed, {8, 8, 4}, ramp);
+  const std::string model = window->m_deepMedicDialog.m_modelBaseFolder + "/skullStripping/";
+  const std::string out = dir / "out folder";
+  auto pipeline = [&]() {
+    outsidetest::answerLongRunning(outsidetest::Answer::Ok);
+    window->CallGlimraPipeline(images[0], images[1], images[2], images[3], out);
+  };
+  auto registration = [&]() {
+    window->Registration(fixed, {images[0], images[1]}, {dir / "subject/a_reg.nii.gz", dir / "subject/b_reg.nii.gz"},
+                         {dir / "subject/a.mat", dir / "subject/b.mat"}, "NMI", false, true, false, "5x5x5",
+                         "100x50x5");
+  };
+  auto deepMedic = [&]() {
+    outsidetest::answerLongRunning(outsidetest::Answer::Ok);
+    window->CallDeepMedicSegmentation(model, out);
+  };
+  struct Case {
+    const char* what;
+    const char* variable;  // set to `value` for the run, when not null
+    const char* value;
+    std::function<void()> run;
+    std::string status;
+    int progress;
+  };
+  const Case cases[] = {
+      {"pipeline finished", nullptr, nullptr, pipeline, "Glimra Pipeline finished; its results are in " + out, 100},
+      {"pipeline failed", "GLIMRA_STANDIN_FAIL", "1", pipeline, "Glimra Pipeline failed; its output folder is " + out,
+       0},
+      {"registration finished", nullptr, nullptr, registration,
+       "Registration finished; the registered images are in " + dir / "subject", 100},
+      {"registration failed", "QUILLON_STANDIN_FAIL", "Preprocessing", registration,
+       "Registration failed; its output folder is " + dir / "subject", 0},
+      {"DeepMedic failed", "QUILLON_STANDIN_FAIL", "DeepMedic", deepMedic,
+       "DeepMedic failed; its output folder is " + out, 0},
+      {"DeepMedic without a result", "QUILLON_STANDIN_NOOUTPUT", "DeepMedic", deepMedic,
+       "DeepMedic wrote no result; its output folder is " + out, 0},
+  };
+  for (const Case& c : cases) {
+    window->updateProgress(42, "before");
+    if (c.variable)
+      setenv(c.variable, c.value, 1);
+    RecordedBoxes boxes;
+    c.run();
+    if (c.variable)
+      unsetenv(c.variable);
+    EXPECT_EQ(window->m_statusLabel->text().toStdString(), c.status) << c.what;
+    EXPECT_EQ(window->m_progressBar->value(), c.progress) << c.what;
+    ASSERT_NE(window->m_statusClearTimer, nullptr);
+    EXPECT_FALSE(window->m_statusClearTimer->isActive()) << c.what << ": the outcome would be cleared";
+    EXPECT_EQ(boxes.boxes.size(), c.progress == 100 ? 0u : 1u)
+        << c.what << ": " << boxes.texts().join("|").toStdString();
+  }
 }
