@@ -1,10 +1,13 @@
 #include "ImageReading.h"
 
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <memory>
 
 #include <itkImageFileReader.h>
+#include <itkNiftiImageIO.h>
 #include <itkOrientImageFilter.h>
 #include <itkSpatialOrientation.h>
 
@@ -14,6 +17,7 @@
 #include "GzipNiftiImageIO.h"
 #include "ImageInfo.h"
 #include "NiftiDataCheck.h"
+#include "NiftiHeader.h"
 #include "PathUtils.h"
 #include "StringUtils.h"
 #include "WholeImageFile.h"
@@ -66,7 +70,21 @@ bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader, s
       reader->SetImageIO(gzipIo);
     }
   }
-  reader->SetFileName(fileName);
+  // A negative spacing is read from a copy with positive ones, as NIfTI readers read the file.
+  norvid::NiftiHeader header;
+  const std::string spacingCopy =
+      nifti && norvid::readNiftiHeader(fileName, header) && norvid::hasNegativeSpacing(header)
+          ? norvid::copyWithPositiveSpacing(fileName)
+          : std::string();
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> removeCopy(&spacingCopy,
+                                                                                    [](const std::string* copy) {
+                                                                                      if (!copy->empty())
+                                                                                        std::remove(copy->c_str());
+                                                                                    });
+  if (!spacingCopy.empty()) {
+    reader->SetImageIO(itk::NiftiImageIO::New());
+  }
+  reader->SetFileName(spacingCopy.empty() ? fileName : spacingCopy);
   try {
     reader->Update();
   } catch (const itk::ExceptionObject& e) {

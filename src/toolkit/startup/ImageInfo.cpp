@@ -1,6 +1,8 @@
 #include "ImageInfo.h"
 
+#include <cstdio>
 #include <iostream>
+#include <memory>
 #include <fstream>
 #include <sstream>
 
@@ -71,6 +73,14 @@ ImageInfo::ImageInfo(const std::string& inputFileName) {
       throwImageInfoError("Cannot read '" + m_fileName + "': " + problem + "\n");
     }
   }
+  // A negative spacing is read from a copy with positive ones, as NIfTI readers read the file.
+  const std::string spacingCopy = isNifti && hasNegativeSpacing(nifti) ? copyWithPositiveSpacing(m_fileName) : "";
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> removeCopy(&spacingCopy,
+                                                                                    [](const std::string* copy) {
+                                                                                      if (!copy->empty())
+                                                                                        std::remove(copy->c_str());
+                                                                                    });
+  const std::string& ioFile = spacingCopy.empty() ? m_fileName : spacingCopy;
   m_itkImageIOBase = itk::ImageIOFactory::CreateImageIO(m_fileName.c_str(), itk::ImageIOFactory::ReadMode);
   if (!m_itkImageIOBase) {
     if (isNifti && nifti.version == 2) {
@@ -86,8 +96,9 @@ ImageInfo::ImageInfo(const std::string& inputFileName) {
   if (!m_itkImageIOBase->CanReadFile(m_fileName.c_str())) {
     throwImageInfoError("Cannot read '" + m_fileName + "'\n");
   }
-  m_itkImageIOBase->SetFileName(m_fileName);
+  m_itkImageIOBase->SetFileName(ioFile);
   m_itkImageIOBase->ReadImageInformation();
+  m_itkImageIOBase->SetFileName(m_fileName);
 
   m_IOComponentType = m_itkImageIOBase->GetComponentType();
   m_IOPixelType = m_itkImageIOBase->GetPixelType();

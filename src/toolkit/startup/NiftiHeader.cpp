@@ -2,8 +2,13 @@
 
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace norvid {
@@ -208,6 +213,57 @@ bool readNiftiHeader(const std::string& fileName, NiftiHeader& header) {
   unsigned char bytes[kNiftiHeaderBytes];
   const int got = gzread(file.get(), bytes, static_cast<unsigned>(kNiftiHeaderBytes));
   return got > 0 && parseNiftiHeader(bytes, static_cast<std::size_t>(got), header);
+}
+
+bool hasNegativeSpacing(const NiftiHeader& header) {
+  for (int axis = 1; axis <= 3 && axis <= header.dim[0]; ++axis) {
+    if (header.pixdim[axis] < 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string copyWithPositiveSpacing(const std::string& fileName) {
+  NiftiHeader header;
+  if (!readNiftiHeader(fileName, header) || !header.singleFile) {
+    return "";
+  }
+  std::unique_ptr<gzFile_s, GzFileCloser> in(gzopen(fileName.c_str(), "rb"));
+  if (!in) {
+    return "";
+  }
+  std::string bytes;
+  char buffer[1 << 16];
+  int count = 0;
+  while ((count = gzread(in.get(), buffer, sizeof buffer)) > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  if (count < 0 || bytes.size() < static_cast<std::size_t>(header.headerSize())) {
+    return "";
+  }
+  // Clearing the sign bit makes the value positive in either byte order and either width.
+  const std::uint16_t one = 1;
+  unsigned char first = 0;
+  std::memcpy(&first, &one, 1);
+  const bool fileLittleEndian = (first == 1) != header.swapped;
+  const std::size_t width = header.version == 2 ? 8 : 4;
+  const std::size_t start = header.version == 2 ? 104 : 76;
+  for (int axis = 1; axis <= 3; ++axis) {
+    const std::size_t offset = start + width * static_cast<std::size_t>(axis);
+    bytes[offset + (fileLittleEndian ? width - 1 : 0)] &= 0x7f;
+  }
+  std::string name = (std::filesystem::temp_directory_path() / "quillon-spacing-XXXXXX.nii").string();
+  const int fd = mkstemps(&name[0], 4);
+  if (fd < 0) {
+    return "";
+  }
+  const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  if (::close(fd) != 0 || !written) {
+    std::remove(name.c_str());
+    return "";
+  }
+  return name;
 }
 
 }  // namespace norvid

@@ -52,4 +52,12 @@ bool parseNiftiHeader(const unsigned char* bytes, std::size_t count, NiftiHeader
 // cannot be read or does not start with a NIfTI header.
 bool readNiftiHeader(const std::string& fileName, NiftiHeader& header);
 
+// NIfTI readers take a negative pixdim[1..3] by its size: the sign of the orientation is in qfac
+// (pixdim[0]). ITK reads it as a flipped axis, or refuses the file. True when the header has one.
+bool hasNegativeSpacing(const NiftiHeader& header);
+
+// For such a file, a temporary uncompressed copy with those spacings made positive, for ITK to read as
+// every other NIfTI reader reads the file; the caller removes it. Empty when it could not be written.
+std::string copyWithPositiveSpacing(const std::string& fileName);
+
 }  // namespace norvid

@@ -340,3 +340,37 @@ TEST_F(OtherToolImagesTest, LabelsTheViewerDoesNotDrawAreNamed) {
     EXPECT_EQ(window().m_statusLabel->text().toStdString() == "Mask loaded", c.anyLoaded);
   }
 }
+
+// A negative pixdim is a spacing taken by its size, as nibabel reads it (the orientation's sign is in
+// qfac): the image opens where nibabel places it, and a mask nibabel wrote for it fits.
+TEST_F(OtherToolImagesTest, NegativePixdimIsReadAsNiftiReadersReadIt) {
+  ASSERT_TRUE(othertools::write({"scaled", path("base.nii"), "1", "0"}));
+  struct Case {
+    std::string name;
+    std::vector<std::string> fields;
+  };
+  const std::vector<Case> cases = {
+      {"negative-sform.nii.gz", {"pixdim=1,-1.5,1.5,2,1,1,1,1"}},
+      {"negative-qform.nii", {"pixdim=-1,-1.5,1.5,-2,1,1,1,1", "sform_code=0", "qform_code=1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> patch{"patch", path("base.nii"), path(c.name)};
+    patch.insert(patch.end(), c.fields.begin(), c.fields.end());
+    ASSERT_TRUE(othertools::write(patch));
+    const std::string labels = path("labels-" + c.name);
+    ASSERT_TRUE(othertools::write({"labels", path(c.name), labels, "0,1,2"}));
+
+    window().CloseAllImages();
+    loading::RecordedBoxes boxes;
+    window().openImages({QString::fromStdString(path(c.name))});
+    ASSERT_EQ(window().m_slicerManagers.size(), 1u) << boxes.texts.join("|").toStdString();
+    window().readMaskFile(labels);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("|").toStdString();
+    EXPECT_EQ(window().m_statusLabel->text().toStdString(), "Mask loaded");
+    // The labels were loaded, not only accepted.
+    const float* mask = static_cast<const float*>(window().m_mask->GetScalarPointer());
+    const float largest = *std::max_element(mask, mask + window().m_mask->GetNumberOfPoints());
+    EXPECT_EQ(largest, 2.0f);
+  }
+}
