@@ -83,6 +83,10 @@ int runShell(const std::string& command, std::string* output) {
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
+  // The shell gives its place to the program, so that a signal passed on to the child reaches the program
+  // itself: a shell waiting for it would die alone and leave it running. Made before the fork: the child
+  // of a program with threads must not allocate.
+  const std::string line = "exec " + command;
   int fds[2] = {-1, -1};
   if (output && ::pipe(fds) != 0)
     return -1;
@@ -111,7 +115,7 @@ int runShell(const std::string& command, std::string* output) {
       ::close(fds[0]);
       ::close(fds[1]);
     }
-    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   if (child > 0)

@@ -15,8 +15,9 @@ std::string getUserName();
 std::string getUserHomeDirectory();
 // A hash of the calling thread's id in decimal; stable within one thread.
 std::string threadIdString();
-// Child processes. Every command line is run by "/bin/sh -c", its words quoted with shellQuote by the
-// caller; this program's buffered output is flushed first so that it keeps its place before the child's.
+// Child processes. Every command line is one simple command (a program, its words quoted with shellQuote
+// by the caller, redirections if any), run by "/bin/sh -c" in the shell's place (exec); this program's
+// buffered output is flushed first so that it keeps its place before the child's.
 // Unlike system(), SIGINT and SIGTERM are not ignored while the child runs: see catchInterrupts.
 
 // From here on SIGINT and SIGTERM do not end the program where it stands: a running child gets the signal

@@ -100,6 +100,11 @@ void BackgroundProcess::signalGroup(int signal) {
     ::kill(-m_pid, signal);
 }
 
+void BackgroundProcess::signalProgram(int signal) {
+  if (m_pid > 0)
+    ::kill(m_pid, signal);
+}
+
 ProcessResult BackgroundProcess::wait() {
   if (!m_done) {
     int status = 0;

@@ -25,6 +25,8 @@ class BackgroundProcess {
   std::string outputSoFar() const;
   // Sends the signal to the whole process group (the program and every child it started).
   void signalGroup(int signal);
+  // Sends the signal to the program alone, as "kill <pid>" does; its children do not get it from here.
+  void signalProgram(int signal);
   // Waits for the program's end; exitCode is 128 + signal number when a signal ended it.
   ProcessResult wait();
 

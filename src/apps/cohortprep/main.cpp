@@ -7,9 +7,11 @@
 #include "CmdParser.h"
 #include "CohortPreparation.h"
 #include "InstallationLookups.h"
+#include "SystemUtils.h"
 
 int main(int argc, char** argv) {
   norvid::CmdParser parser(argc, argv, "cohortprep");
+  norvid::catchInterrupts();
   parser.setDescription(
       "This application calls the GlimraPipeline for all input images and stores the final and intermediate "
       "files separately");
@@ -27,7 +29,9 @@ int main(int argc, char** argv) {
   parser.getParameterValueAsString("o", outputDir);
 
   try {
-    return cohortprep::prepareCohort(inputCsv, outputDir, norvid::getApplicationPath("GlimraPipeline"));
+    const int code = cohortprep::prepareCohort(inputCsv, outputDir, norvid::getApplicationPath("GlimraPipeline"));
+    norvid::stopIfInterrupted();  // an interrupt during the last subject's copies
+    return code;
   } catch (const std::exception& error) {
     // The shell could not be started for the pipeline: later subjects cannot be processed either.
     std::cerr << error.what() << std::endl;

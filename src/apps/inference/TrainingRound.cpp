@@ -8,6 +8,7 @@
 #include "FileUtils.h"
 #include "ShellCommand.h"
 #include "ShellQuote.h"
+#include "SystemUtils.h"
 #include "ValidationStep.h"
 
 namespace halvo {
@@ -86,6 +87,7 @@ int runValidationAndTraining(const RunSettings& settings, const InstallationPath
     std::cerr << "Couldn't complete the training task, please email " << QUILLON_CONTACT << "\n";
     return 1;
   }
+  norvid::stopIfInterrupted();
   printToStdout("Finished.\n");
   return 0;
 }

@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
   halvo::printToStdout("Starting subject directory iteration...\n");
   halvo::InferenceReports reports;
   halvo::runSubjectLoop(settings, paths, reports);
+  norvid::stopIfInterrupted();  // an interrupt during the last subject's own work
   std::cout.flush();
   reports.print(std::cerr);
   if (reports.writeFailed()) {

@@ -145,6 +145,25 @@ TEST_F(HalvoSlowRun, ASignalDuringInferenceStopsTheRunAtOnce) {
   }
 }
 
+// The signal sent to Halvo_CLI alone ("kill <pid>"): it passes it on to the outside program it waits for,
+// so nothing goes on writing after the run has stopped.
+TEST_F(HalvoSlowRun, ASignalToTheRunAloneAlsoEndsItsOutsideProgram) {
+  writeSubjectImages(m_data / "s", "s", preparedEndings());
+  std::map<std::string, std::string> env = slowly("DeepMedic");
+  env["QUILLON_STANDIN_SLOW_SECONDS"] = "1";
+  testsupport::BackgroundProcess run("Halvo_CLI", args(), env);
+  ASSERT_TRUE(waitForFile(m_mark, 10000));
+  run.signalProgram(SIGTERM);
+  const testsupport::ProcessResult result = run.wait();
+  EXPECT_EQ(result.exitCode, 143) << result.err;
+  EXPECT_TRUE(contains(result.err, "Interrupted by SIGTERM; stopping.\n")) << result.err;
+  // A DeepMedic still running would have put its whole map back after its second of sleep.
+  ::usleep(1500 * 1000);
+  const std::string mask = m_data / "s/dmOut/mask.nii.gz";
+  ASSERT_TRUE(exists(mask));
+  EXPECT_NE(testsupport::sh("gzip -t '" + mask + "' 2>/dev/null"), 0);
+}
+
 // A run killed outright (SIGKILL to its process group) while an outside program writes its map in place:
 // the rerun names the damaged map, makes it again, and ends with every map whole.
 TEST_F(HalvoSlowRun, ARerunAfterAKillEndsWithEveryMapWhole) {
