@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include <itkExtractImageFilter.h>
-#include <vtkBorderRepresentation.h>
 #include <vtkBorderWidget.h>
 #include <vtkCamera.h>
 #include <vtkCommand.h>
@@ -15,7 +14,6 @@
 #include <vtkLookupTable.h>
 #include <vtkMatrix4x4.h>
 #include <vtkPointData.h>
-#include <vtkProperty2D.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
@@ -202,18 +200,8 @@ void SlicerManager::SetInteractorStyleNavigator(int i, InteractorStyleNavigator*
     observation.tags.push_back(style->AddObserver(event, command, 0));
   m_Observations.push_back(observation);
 
-  if (m_ImageModality == 2 && style->GetInteractor()) {
-    vtkBorderWidget* border = m_Slicers[i]->GetBorderWidget();
-    border->SetInteractor(style->GetInteractor());
-    border->CreateDefaultRepresentation();
-    border->GetBorderRepresentation()->GetBorderProperty()->SetColor(1, 0, 0);
-    border->SelectableOff();
-    Observation widgetObservation;
-    widgetObservation.subject = border;
-    widgetObservation.tags.push_back(border->AddObserver(vtkCommand::InteractionEvent, command));
-    m_Observations.push_back(widgetObservation);
-    border->On();
-  }
+  // No border widget, whatever the modality: at its default place it is an empty square over the view name
+  // that marks nothing (nothing reads its place) and takes the clicks within it.
 }
 
 void SlicerManager::SetDisplayMode(int i, bool on) {
