@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "StringUtils.h"
+
 namespace cohortprep {
 
 namespace {
@@ -13,20 +15,6 @@ const char* const kHeaderMessage =
     "'PatientID,T1,T1GD,T2,T2FLAIR'";
 const char* const kBlankMessage = "Please ensure that there are no spaces in the file paths.";
 const std::size_t kColumnCount = 5;
-
-// Cells separated by ","; an empty line has none, and a "," at the end adds no empty cell.
-std::vector<std::string> splitCells(const std::string& line) {
-  std::vector<std::string> cells;
-  std::size_t start = 0;
-  for (std::size_t comma = line.find(','); comma != std::string::npos; comma = line.find(',', start)) {
-    cells.push_back(line.substr(start, comma - start));
-    start = comma + 1;
-  }
-  if (start < line.size()) {
-    cells.push_back(line.substr(start));
-  }
-  return cells;
-}
 
 }  // namespace
 
@@ -77,7 +65,8 @@ std::vector<CohortRow> parseCohortCsv(const std::string& path, std::vector<std::
     // A spreadsheet's "CSV UTF-8" starts the file with a byte-order mark, which names no column.
     if (!headerRead && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
       line.erase(0, 3);
-    const std::vector<std::string> cells = splitCells(line);
+    // Cells separated by ","; an empty line has none, and a "," at the end adds no empty cell.
+    const std::vector<std::string> cells = norvid::stringSplit(line, ",");
     if (!headerRead) {
       headerRead = true;
       for (const std::string& cell : cells) {

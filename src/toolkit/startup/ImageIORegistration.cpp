@@ -39,20 +39,10 @@ const RegisterAtStartup registerAtStartup;
 
 }  // namespace
 
-const std::vector<std::string>& imageIOFactoryOrder() {
-  static const std::vector<std::string> order = {
-      "BMPImageIOFactory",       "BioRadImageIOFactory", "Bruker2dseqImageIOFactory", "GDCMImageIOFactory",
-      "GE4ImageIOFactory",       "GE5ImageIOFactory",    "GiplImageIOFactory",        "HDF5ImageIOFactory",
-      "JPEGImageIOFactory",      "LSMImageIOFactory",    "MINCImageIOFactory",        "MRCImageIOFactory",
-      "MetaImageIOFactory",      "NiftiImageIOFactory",  "NrrdImageIOFactory",        "PNGImageIOFactory",
-      "StimulateImageIOFactory", "TIFFImageIOFactory",   "VTKImageIOFactory"};
-  return order;
-}
-
 void registerImageIOFactories() {
   static std::once_flag once;
   std::call_once(once, [] {
-    // The same order as imageIOFactoryOrder(); MGH would sit between LSM and MINC.
+    // MGH would sit between LSM and MINC.
     registerOne<itk::BMPImageIOFactory>();
     registerOne<itk::BioRadImageIOFactory>();
     registerOne<itk::Bruker2dseqImageIOFactory>();

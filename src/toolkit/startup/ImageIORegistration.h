@@ -2,13 +2,7 @@
 // The image-file formats every program registers with ITK before main, in a fixed order: when
 // several formats accept a file, ITK takes the first registered (a DICOM file goes to GDCM before
 // any later format is asked). ITK 5.2 as packaged has no MGH reader, so .mgh/.mgz files are not read.
-#include <string>
-#include <vector>
-
 namespace norvid {
-
-// Class names of the registered factories, in registration order.
-const std::vector<std::string>& imageIOFactoryOrder();
 
 // Registers the factories once per process; later calls do nothing. Runs by itself before main in
 // every program that links norvid_startup_registration.

@@ -95,7 +95,12 @@ TEST_F(MainWindowTest, PreprocessingEntriesEndWithABlankEntryAndScalevaneDoesNot
   ASSERT_EQ(entries.size(), 8u);
   EXPECT_EQ(entries.back().action, nullptr);
   EXPECT_EQ(entries.back().name, "");
-  EXPECT_EQ(entries[0].action->objectName(), "actionFieldmend-N3");
+  // Each entry is the menu's action of the same place: a slot found through an entry acts for that item.
+  const QList<QAction*> menu = window->m_preprocessingMenu->actions();
+  ASSERT_EQ(menu.size(), 7);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(entries[static_cast<std::size_t>(i)].action, menu[i]) << i;
+  }
 
   RecordedBoxes boxes;
   entries[4].action->trigger();  // Scalevane

@@ -7,7 +7,6 @@
 
 #include "ImageModality.h"
 #include "QTablePushButton.h"
-#include "fMainWindow.h"
 
 fImagesPanel::fImagesPanel(QWidget* parent) : QWidget(parent) {
   setupUi(this);
@@ -23,7 +22,7 @@ fImagesPanel::fImagesPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void fImagesPanel::addImageRow(QString identifier, std::string fileName, int row, std::string typeText, int modality,
-                               fMainWindow* mainWindow) {
+                               QObject* mainWindow) {
   m_imagesTable->setRowCount(row + 1);
 
   auto* nameItem = new QTableWidgetItem(QString::fromStdString(fileName));
@@ -60,11 +59,11 @@ void fImagesPanel::addImageRow(QString identifier, std::string fileName, int row
   m_imagesTable->setCellWidget(row, 4, overlayButton);
 
   if (mainWindow) {
-    connect(closeButton, &QTablePushButton::clickedInto, mainWindow, &fMainWindow::CloseImage);
-    connect(overlayButton, &QRadioButton::clicked, mainWindow, qOverload<>(&fMainWindow::overlayChanged));
+    connect(closeButton, SIGNAL(clickedInto(QTableWidgetItem*)), mainWindow, SLOT(CloseImage(QTableWidgetItem*)));
+    connect(overlayButton, SIGNAL(clicked()), mainWindow, SLOT(overlayChanged()));
     // Once per panel: a click on "Close All" must reach the window once, however often rows come and go.
     if (!m_closeAllConnected) {
-      connect(m_closeAllButton, &QPushButton::clicked, mainWindow, &fMainWindow::CloseAllImages);
+      connect(m_closeAllButton, SIGNAL(clicked()), mainWindow, SLOT(CloseAllImages()));
       m_closeAllConnected = true;
     }
   }

@@ -9,8 +9,6 @@
 
 #include "fImagesPanelForm.h"
 
-class fMainWindow;
-
 class fImagesPanel : public QWidget, public Ui::fImagesPanel {
   Q_OBJECT
 
@@ -18,9 +16,10 @@ class fImagesPanel : public QWidget, public Ui::fImagesPanel {
   explicit fImagesPanel(QWidget* parent = nullptr);
 
   // Fills row `row` (the row count becomes row + 1) and connects its close button and overlay choice,
-  // and the "Close All" button once, to the main window.
+  // and the "Close All" button once, to the main window's slots CloseImage(QTableWidgetItem*),
+  // overlayChanged() and CloseAllImages(). The panel knows the window only by these slots' names.
   void addImageRow(QString identifier, std::string fileName, int row, std::string typeText, int modality,
-                   fMainWindow* mainWindow);
+                   QObject* mainWindow);
   // Clicks "Comparison Mode", which toggles it.
   void clickComparisonButton();
   // Sets the "Comparison Mode" toggle without reporting it: the window's mode changed, not the user's choice.

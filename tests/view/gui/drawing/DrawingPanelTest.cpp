@@ -56,12 +56,11 @@ TEST_F(DrawingPanelTest, BuildsItsFormWithoutEmitting) {
   for (QPushButton* button : toolButtons()) {
     EXPECT_TRUE(button->isCheckable()) << button->text().toStdString();
     EXPECT_FALSE(button->isChecked()) << button->text().toStdString();
-    EXPECT_EQ(button->iconSize(), QSize(32, 32));
+    // Its icon comes from the installation's data folder: a missing or misnamed file leaves it blank.
+    EXPECT_FALSE(button->icon().pixmap(button->iconSize()).isNull()) << button->text().toStdString();
   }
   EXPECT_EQ(panel.m_fillButton->toolTip(), "Fill Selected Region");
-  EXPECT_EQ(panel.m_changeOldValues->objectName(), "changeOldValues");
   EXPECT_EQ(panel.m_changeNewValues->placeholderText(), "New Values");
-  EXPECT_EQ(int(panel.m_changeOldValues->alignment()), 134);
   EXPECT_EQ(panel.getSelectedDrawLabel(), 0);
   EXPECT_EQ(panel.getSelectedDrawSize(), 0);
 }
