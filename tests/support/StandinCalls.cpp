@@ -43,4 +43,11 @@ std::vector<StandinCall> readStandinCalls(const std::string& logFile) {
   return calls;
 }
 
+std::vector<std::string> toolsOf(const std::vector<StandinCall>& calls) {
+  std::vector<std::string> tools;
+  for (const StandinCall& call : calls)
+    tools.push_back(call.tool);
+  return tools;
+}
+
 }  // namespace testsupport

@@ -13,5 +13,7 @@ struct StandinCall {
 
 // The calls in the order they were made; none when the file is missing.
 std::vector<StandinCall> readStandinCalls(const std::string& logFile);
+// The tool names of the calls, in order.
+std::vector<std::string> toolsOf(const std::vector<StandinCall>& calls);
 
 }  // namespace testsupport

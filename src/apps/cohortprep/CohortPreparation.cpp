@@ -56,14 +56,7 @@ bool copyFirstPresent(const std::vector<std::string>& sources, const std::string
 
 // A kept prepared image counts only when it is whole; a damaged one is named and removed, to be made again.
 bool keptWhole(const std::string& finalImage) {
-  if (!norvid::regularFileExists(finalImage))
-    return false;
-  const std::string damage = norvid::findWholeImageProblem(finalImage);
-  if (damage.empty())
-    return true;
-  std::cerr << "The prepared image '" << finalImage << "' is damaged (" << damage << "); it is made again.\n";
-  ::unlink(finalImage.c_str());
-  return false;
+  return norvid::keepWholeImage(finalImage, "prepared image");
 }
 
 // The images a subject is prepared from, one "column=absolute path" line each: kept beside its

@@ -1,7 +1,5 @@
 #include "SubjectInference.h"
 
-#include <unistd.h>
-
 #include <iostream>
 
 #include "FileUtils.h"
@@ -94,15 +92,8 @@ void runArchitecture(const RunSettings& settings, const InstallationPaths& paths
 }  // namespace
 
 bool isWholeLabelMap(const std::string& path) {
-  if (!norvid::regularFileExists(path))
-    return false;
-  const std::string damage = norvid::findWholeImageProblem(path);
-  if (damage.empty())
-    return true;
   // Outside programs write in place: a killed one leaves a cut-short map under its final name.
-  std::cerr << "The label map '" << path << "' is damaged (" << damage << "); it is made again.\n";
-  ::unlink(path.c_str());
-  return false;
+  return norvid::keepWholeImage(path, "label map");
 }
 
 SubjectImages findSubjectImages(const std::vector<std::string>& listing) {

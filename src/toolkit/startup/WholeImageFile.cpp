@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 
 #include "NiftiHeader.h"
 
@@ -134,6 +135,18 @@ std::string findWholeImageProblem(const std::string& fileName) {
   if (littleEndian32(trailer + 4) != static_cast<std::uint32_t>(expected & 0xffffffffu))
     return "it ends inside its compressed data, or holds other than the " + announced;
   return "";
+}
+
+bool keepWholeImage(const std::string& fileName, const std::string& kind) {
+  struct stat info {};
+  if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    return false;
+  const std::string damage = findWholeImageProblem(fileName);
+  if (damage.empty())
+    return true;
+  std::cerr << "The " << kind << " '" << fileName << "' is damaged (" << damage << "); it is made again.\n";
+  ::unlink(fileName.c_str());
+  return false;
 }
 
 }  // namespace norvid

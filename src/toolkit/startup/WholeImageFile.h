@@ -21,4 +21,9 @@ inline bool isWholeImageFile(const std::string& fileName) {
   return findWholeImageProblem(fileName).empty();
 }
 
+// For an image a program takes as done when it is there: true when `fileName` is a regular file and whole.
+// A damaged one is named on standard error ("The <kind> '<file>' is damaged (<reason>); it is made
+// again.") and removed, so that the program makes it again.
+bool keepWholeImage(const std::string& fileName, const std::string& kind);
+
 }  // namespace norvid

@@ -45,13 +45,6 @@ std::vector<Call> readCalls(const std::string& logFile) {
   return testsupport::readStandinCalls(logFile);
 }
 
-std::vector<std::string> toolsOf(const std::vector<Call>& calls) {
-  std::vector<std::string> tools;
-  for (const Call& call : calls)
-    tools.push_back(call.tool);
-  return tools;
-}
-
 RecorderInstallation::RecorderInstallation(const std::vector<std::string>& architectures) {
   const fs::path root = fs::path(m_dir.path()) / "site.exe tree 'q'";
   fs::create_directories(root / "bin");

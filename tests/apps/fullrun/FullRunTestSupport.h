@@ -21,7 +21,7 @@ void writeRecorderCohort(const std::string& path);
 
 // The calls recorded in the QUILLON_STANDIN_LOG file, in order; none when the file is missing.
 std::vector<Call> readCalls(const std::string& logFile);
-std::vector<std::string> toolsOf(const std::vector<Call>& calls);
+using testsupport::toolsOf;
 
 // Folder of fullrun's installation in which the siblings record their calls. The folder names carry a
 // blank, a quote and ".exe", so that every program path must reach the shell quoted.

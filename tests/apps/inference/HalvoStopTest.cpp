@@ -17,6 +17,7 @@
 using namespace inferencetest;
 using testsupport::exists;
 using testsupport::TempDir;
+using testsupport::toolsOf;
 
 namespace {
 
@@ -41,13 +42,6 @@ void expectWholeMaps(const std::string& folder, const std::vector<std::string>& 
     EXPECT_TRUE(exists(file)) << file;
     EXPECT_EQ(testsupport::sh("gzip -t '" + file + "' 2>/dev/null"), 0) << file;
   }
-}
-
-std::vector<std::string> toolsOf(const std::vector<StandinCall>& calls) {
-  std::vector<std::string> tools;
-  for (const StandinCall& call : calls)
-    tools.push_back(call.tool);
-  return tools;
 }
 
 }  // namespace
