@@ -9,29 +9,12 @@
 #include <cstring>
 #include <stdexcept>
 
-extern char** environ;
-
 namespace testsupport {
 
 BackgroundProcess::BackgroundProcess(const std::string& program, const std::vector<std::string>& args,
                                      const std::map<std::string, std::string>& env, const std::string& workDir) {
   const std::string path = program.find('/') == std::string::npos ? binPath(program) : program;
-  std::map<std::string, std::string> envMap;
-  for (char** e = environ; *e; ++e) {
-    const std::string kv(*e);
-    const std::size_t eq = kv.find('=');
-    if (eq != std::string::npos)
-      envMap[kv.substr(0, eq)] = kv.substr(eq + 1);
-  }
-  for (const auto& [k, v] : env) {
-    if (v == "\x01")
-      envMap.erase(k);
-    else
-      envMap[k] = v;
-  }
-  std::vector<std::string> envStrings;
-  for (const auto& [k, v] : envMap)
-    envStrings.push_back(k + "=" + v);
+  std::vector<std::string> envStrings = environmentWith(env);
   std::vector<char*> envp;
   for (std::string& s : envStrings)
     envp.push_back(s.data());
@@ -117,6 +100,15 @@ ProcessResult BackgroundProcess::wait() {
   m_result.out = outputSoFar();
   m_result.err = exists(m_dir / "stderr") ? readFile(m_dir / "stderr") : "";
   return m_result;
+}
+
+bool waitForFile(const std::string& path, int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; waited += 5) {
+    if (exists(path))
+      return true;
+    ::usleep(5000);
+  }
+  return exists(path);
 }
 
 }  // namespace testsupport

@@ -37,4 +37,7 @@ class BackgroundProcess {
   ProcessResult m_result;
 };
 
+// Waits until the path exists (a file a background run is writing, say); false after `timeoutMs`.
+bool waitForFile(const std::string& path, int timeoutMs);
+
 }  // namespace testsupport

@@ -26,9 +26,18 @@ SmallDisk::SmallDisk(std::size_t bytes) {
 }
 
 SmallDisk::~SmallDisk() {
+  for (const std::string& folder : m_binds)
+    ::umount2(folder.c_str(), MNT_DETACH);
   if (m_mounted)
     ::umount2(m_path.c_str(), MNT_DETACH);
   ::rmdir(m_path.c_str());
+}
+
+bool SmallDisk::bindOnto(const std::string& folder) {
+  if (!m_mounted || ::mount(m_path.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    return false;
+  m_binds.push_back(folder);
+  return true;
 }
 
 bool SmallDisk::grow(std::size_t bytes) {

@@ -4,6 +4,7 @@
 // available() is false elsewhere and the test skips.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -17,12 +18,15 @@ class SmallDisk {
   bool available() const { return m_mounted; }
   const std::string& path() const { return m_path; }  // no trailing "/"
   std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+  // Mounts the disk also on `folder` (which must exist), as the place a program writes; undone on destruction.
+  bool bindOnto(const std::string& folder);
   // "Frees space": the same file system, its files kept, with a larger size.
   bool grow(std::size_t bytes);
 
  private:
   std::string m_path;
   bool m_mounted = false;
+  std::vector<std::string> m_binds;
 };
 
 }  // namespace testsupport

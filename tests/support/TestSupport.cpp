@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -50,11 +51,7 @@ std::string buildDir() { return fs::path(binDir()).parent_path().parent_path().s
 
 std::string binPath(const std::string& name) { return binDir() + name; }
 
-ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::map<std::string, std::string>& env, const std::string& workDir,
-                         const std::string& input) {
-  std::string path = program.find('/') == std::string::npos ? binPath(program) : program;
-
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& env) {
   std::map<std::string, std::string> envMap;
   for (char** e = environ; *e; ++e) {
     std::string kv(*e);
@@ -69,6 +66,15 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
   }
   std::vector<std::string> envStrings;
   for (const auto& [k, v] : envMap) envStrings.push_back(k + "=" + v);
+  return envStrings;
+}
+
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::map<std::string, std::string>& env, const std::string& workDir,
+                         const std::string& input) {
+  std::string path = program.find('/') == std::string::npos ? binPath(program) : program;
+
+  std::vector<std::string> envStrings = environmentWith(env);
   std::vector<char*> envp;
   for (auto& s : envStrings) envp.push_back(s.data());
   envp.push_back(nullptr);
@@ -188,6 +194,12 @@ std::string readFile(const std::string& path) {
 bool exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
+}
+
+std::size_t lineCount(const std::string& path) {
+  if (!exists(path)) return 0;
+  const std::string text = readFile(path);
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 void makeDirs(const std::string& path) { fs::create_directories(path); }

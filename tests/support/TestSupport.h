@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by every test program: real processes, temporary folders, throw-away installations.
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@ struct ProcessResult {
   std::string err;
   int exitCode = -1;  // exit status, or 128 + signal number when a signal ended the program
 };
+
+// This process's environment as "NAME=value" strings with `env` applied (a value of "\x01" removes the
+// variable): what a program started by a test receives.
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& env);
 
 // Runs `program` (a path, or a name looked up in the build tree's bin/) with the given arguments
 // and extra environment (a value of "\x01" removes the variable). Standard input is /dev/null.
@@ -61,6 +66,8 @@ class InstallTree {
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
 bool exists(const std::string& path);
+// Number of line ends in the file; 0 when it is missing.
+std::size_t lineCount(const std::string& path);
 void makeDirs(const std::string& path);
 void removeAll(const std::string& path);
 // Runs a command through sh -c and returns its exit status (for fixture set-up only).

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 using testsupport::exists;
+using testsupport::lineCount;
 using testsupport::readFile;
 using testsupport::runProgram;
 using testsupport::writeFile;
@@ -28,14 +29,6 @@ std::vector<std::string> entries(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::size_t lineCount(const std::string& path) {
-  if (!exists(path)) {
-    return 0;
-  }
-  const std::string text = readFile(path);
-  return std::count(text.begin(), text.end(), '\n');
 }
 
 class CohortprepProgram : public ::testing::Test {

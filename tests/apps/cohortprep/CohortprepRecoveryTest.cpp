@@ -16,6 +16,7 @@
 
 using testsupport::BackgroundProcess;
 using testsupport::exists;
+using testsupport::lineCount;
 using testsupport::ProcessResult;
 using testsupport::readFile;
 using testsupport::runProgram;
@@ -31,13 +32,6 @@ const char* const kPipelineNames[] = {"brain_T1CE.nii.gz", "brain_T1.nii.gz", "b
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
-}
-
-std::size_t lineCount(const std::string& path) {
-  if (!exists(path))
-    return 0;
-  const std::string text = readFile(path);
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 bool gzipFindsWhole(const std::string& path) {
@@ -109,9 +103,7 @@ TEST_F(CohortprepRecovery, AKilledRunIsMadeWholeByTheRerun) {
     {
       BackgroundProcess killed("cohortprep", {"-i", csv, "-o", out}, env(400), dir.path());
       const std::string target = out + "/" + c.waitFor;
-      for (int waited = 0; waited < 20000 && !exists(target); waited += 5)
-        ::usleep(5000);
-      ASSERT_TRUE(exists(target));
+      ASSERT_TRUE(testsupport::waitForFile(target, 20000));
       killed.signalGroup(c.signal);
       const ProcessResult r = killed.wait();
       EXPECT_EQ(r.exitCode, 128 + c.signal);
@@ -150,11 +142,7 @@ TEST_F(CohortprepRecovery, AFullDiskFailsTheRunNamingTheFileAndARerunMakesTheRes
   testsupport::SmallDisk disk(6 * 4096);
   if (!disk.available())
     GTEST_SKIP() << "mounting a small tmpfs needs root";
-  ASSERT_EQ(testsupport::sh("mount --bind '" + disk.path() + "' '" + out + "/DataForHalvo'"), 0);
-  struct Unmount {
-    std::string path;
-    ~Unmount() { testsupport::sh("umount '" + path + "'"); }
-  } unmount{out + "/DataForHalvo"};
+  ASSERT_TRUE(disk.bindOnto(out + "/DataForHalvo"));
 
   const ProcessResult full = run(csv, out);
   EXPECT_EQ(full.exitCode, 1);

@@ -31,15 +31,6 @@ bool endsWithSuccess(const std::string& out) {
   return out.size() >= line.size() && out.compare(out.size() - line.size(), line.size(), line) == 0;
 }
 
-bool waitForFile(const std::string& path, int timeoutMs) {
-  for (int waited = 0; waited < timeoutMs; waited += 5) {
-    if (exists(path))
-      return true;
-    ::usleep(5000);
-  }
-  return false;
-}
-
 class FullRunRecovery : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -92,7 +83,7 @@ TEST_F(FullRunRecovery, AKilledRunIsMadeWholeByTheRerun) {
     const std::string out = m_work / ("out-" + std::to_string(&c - cases));
     {
       BackgroundProcess killed("fullrun", args(out), {{"GLIMRA_STANDIN_SLOW_MS", "400"}}, m_work.path());
-      ASSERT_TRUE(waitForFile(out + "/" + c.waitFor, 30000));
+      ASSERT_TRUE(testsupport::waitForFile(out + "/" + c.waitFor, 30000));
       killed.signalGroup(c.signal);
       const ProcessResult r = killed.wait();
       EXPECT_NE(r.exitCode, 0);
@@ -132,11 +123,7 @@ TEST_F(FullRunRecovery, AFullDiskIsAFailureNamingTheFileAndARerunMakesTheRest) {
   testsupport::SmallDisk disk(6 * 4096);
   if (!disk.available())
     GTEST_SKIP() << "mounting a small tmpfs needs root";
-  ASSERT_EQ(testsupport::sh("mount --bind '" + disk.path() + "' '" + out + "/DataForHalvo'"), 0);
-  struct Unmount {
-    std::string path;
-    ~Unmount() { testsupport::sh("umount '" + path + "'"); }
-  } unmount{out + "/DataForHalvo"};
+  ASSERT_TRUE(disk.bindOnto(out + "/DataForHalvo"));
 
   const ProcessResult full = runProgram("fullrun", args(out), {}, m_work.path());
   EXPECT_NE(full.exitCode, 0);
