@@ -23,6 +23,7 @@
 #include <itkImageSeriesReader.h>
 
 #include "FileUtils.h"
+#include "ImageInfo.h"
 #include "NiftiHeader.h"
 #include "PathUtils.h"
 
@@ -287,22 +288,7 @@ bool readAsOutput(DicomReadRecord<TOutputImage>& record, const std::vector<std::
 }  // namespace
 
 bool IsDicomFile(const std::string& fileName) {
-  // A missing or unreadable path is simply not DICOM: the GUI asks this of whatever the user picked.
-  if (!norvid::fileExists(fileName) || norvid::directoryExists(fileName)) {
-    return false;
-  }
-  const std::string extension = norvid::getFilenameExtension(fileName, false);
-  if (extension == ".hdr" || extension == ".img") {
-    return false;
-  }
-  // GDCM's quick test takes a big-endian NIfTI header (it starts 00 00 01 5c) for a data element.
-  norvid::NiftiHeader nifti;
-  if (norvid::readNiftiHeader(fileName, nifti)) {
-    return false;
-  }
-  gdcm::Reader reader;
-  reader.SetFileName(fileName.c_str());
-  return reader.CanRead();
+  return norvid::isDicomFile(fileName);
 }
 
 std::string DicomSliceGridProblem(const std::vector<std::string>& files) {

@@ -5,10 +5,9 @@
 
 #include <itkGDCMImageIO.h>
 #include <itkImageSeriesReader.h>
-#include <itkOrientImageFilter.h>
-#include <itkSpatialOrientation.h>
 
 #include "DicomReading.h"
+#include "DisplayOrientation.h"
 #include "FileUtils.h"
 #include "ImageInfo.h"
 #include "ImageReading.h"
@@ -26,15 +25,7 @@ constexpr float kSpacingTolerance = 0.0001f;
 
 // The grid re-oriented to RAI: the orientation filter works out its output grid without any voxels.
 ImageTypeFloat3D::Pointer orientedGrid(const ImageTypeFloat3D::Pointer& grid) {
-  auto orienter = itk::OrientImageFilter<ImageTypeFloat3D, ImageTypeFloat3D>::New();
-  orienter->UseImageDirectionOn();
-  orienter->SetDesiredCoordinateOrientation(itk::SpatialOrientation::ITK_COORDINATE_ORIENTATION_RAI);
-  orienter->SetInput(grid);
-  orienter->UpdateOutputInformation();
-  auto result = ImageTypeFloat3D::New();
-  result->CopyInformation(orienter->GetOutput());
-  result->SetRegions(orienter->GetOutput()->GetLargestPossibleRegion());
-  return result;
+  return OrientGridToDisplayAxes(grid);
 }
 
 ImageTypeFloat3D::Pointer seriesGrid(const std::string& path, std::string& whyNot) {

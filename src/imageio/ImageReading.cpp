@@ -8,10 +8,9 @@
 
 #include <itkImageFileReader.h>
 #include <itkNiftiImageIO.h>
-#include <itkOrientImageFilter.h>
-#include <itkSpatialOrientation.h>
 
 #include "DicomReading.h"
+#include "DisplayOrientation.h"
 #include "FileUtils.h"
 #include "GetImageReader.h"
 #include "GzipNiftiImageIO.h"
@@ -196,12 +195,7 @@ typename TImage::Pointer ReadImageWithOrientFix(const std::string& fileName, con
     if (!readImageFile<TImage>(fileName, reader, reason)) {
       return nullptr;
     }
-    auto orienter = itk::OrientImageFilter<TImage, TImage>::New();
-    orienter->UseImageDirectionOn();
-    orienter->SetDesiredCoordinateOrientation(itk::SpatialOrientation::ITK_COORDINATE_ORIENTATION_RAI);
-    orienter->SetInput(reader->GetOutput());
-    orienter->Update();
-    return orienter->GetOutput();
+    return OrientToDisplayAxes<TImage>(reader->GetOutput());
   } catch (const std::exception& e) {
     reportException(fileName, e, reason);
     return nullptr;

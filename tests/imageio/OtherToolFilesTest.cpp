@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "DicomReading.h"
+#include "DisplayGrid.h"
+#include "DisplayOrientation.h"
 #include "GetImageReader.h"
 #include "ImageFixtures.h"
 #include "ImageReading.h"
+#include "LoadOrientation.h"
 #include "OtherToolFiles.h"
 #include "TestSupport.h"
 
@@ -217,4 +220,27 @@ TEST_F(OtherToolFilesTest, DicomSeriesReadAsTheirFilesSayOrAreRefusedWithTheReas
   }
   // A folder alone stands for its first series, as before.
   EXPECT_TRUE(ReadImage<ImageTypeFloat3D>(dir / "ct"));
+}
+
+// One volume of an oblique 4-D file lies where nibabel's 3-D copy of that volume lies: the volume keeps
+// the series' spatial direction (an identity direction would move it), and both show alike.
+TEST_F(OtherToolFilesTest, AVolumeOfAnObliqueSeriesLiesWhereItsThreeDimensionalCopyLies) {
+  ASSERT_TRUE(othertools::write({"oblique4d", dir / "oblique.nii.gz"}));
+  ASSERT_TRUE(othertools::write({"volume", dir / "oblique.nii.gz", dir / "volume2.nii.gz", "2"}));
+  ImageTypeFloat4D::Pointer series = ReadImage<ImageTypeFloat4D>(dir / "oblique.nii.gz");
+  ImageTypeFloat3D::Pointer copy = ReadImage<ImageTypeFloat3D>(dir / "volume2.nii.gz");
+  ASSERT_TRUE(series && copy);
+  ImageTypeFloat3D::Pointer volume = ExtractVolume(series, 2);
+  EXPECT_EQ(volume->GetLargestPossibleRegion().GetSize(), copy->GetLargestPossibleRegion().GetSize());
+  for (unsigned i = 0; i < 3; ++i) {
+    EXPECT_NEAR(volume->GetOrigin()[i], copy->GetOrigin()[i], 1e-4) << i;
+    for (unsigned j = 0; j < 3; ++j)
+      EXPECT_NEAR(volume->GetDirection()[i][j], copy->GetDirection()[i][j], 1e-5) << i << "," << j;
+  }
+  EXPECT_TRUE(fixtures::sameVoxels(copy.GetPointer(), volume.GetPointer()));
+  // Shown: every volume of the series on the grid its copy is shown on, voxel for voxel.
+  ImageTypeFloat4D::Pointer shownSeries = orientSeriesForDisplay(series);
+  ImageTypeFloat3D::Pointer shownCopy = orientForDisplay(copy);
+  EXPECT_TRUE(SameDisplayGrid(DisplayGridOf(series.GetPointer()), DisplayGridOf(copy.GetPointer())));
+  EXPECT_TRUE(fixtures::sameVoxels(shownCopy.GetPointer(), ExtractVolume(shownSeries, 2).GetPointer()));
 }

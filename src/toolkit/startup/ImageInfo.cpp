@@ -22,17 +22,6 @@ namespace {
   throw itk::ExceptionObject("norvidITKImageInfo", 0, message.str(), "unknown");
 }
 
-bool isDicomFile(const std::string& fileName) {
-  // GDCM's quick test takes a big-endian NIfTI header for a data element.
-  NiftiHeader nifti;
-  if (readNiftiHeader(fileName, nifti)) {
-    return false;
-  }
-  gdcm::Reader reader;
-  reader.SetFileName(fileName.c_str());
-  return reader.CanRead();
-}
-
 // A compressed file named like a plain one ("scan.nii" holding gzip data): the reader goes by the name.
 bool holdsGzipUnderPlainName(const std::string& fileName) {
   if (getFilenameExtension(fileName, false) == ".nii.gz") {
@@ -45,6 +34,25 @@ bool holdsGzipUnderPlainName(const std::string& fileName) {
 
 }  // namespace
 
+bool isDicomFile(const std::string& fileName) {
+  // A missing or unreadable path is simply not DICOM: the GUI asks this of whatever the user picked.
+  if (!fileExists(fileName) || directoryExists(fileName)) {
+    return false;
+  }
+  const std::string extension = getFilenameExtension(fileName, false);
+  if (extension == ".hdr" || extension == ".img") {
+    return false;
+  }
+  // GDCM's quick test takes a big-endian NIfTI header (it starts 00 00 01 5c) for a data element.
+  NiftiHeader nifti;
+  if (readNiftiHeader(fileName, nifti)) {
+    return false;
+  }
+  gdcm::Reader reader;
+  reader.SetFileName(fileName.c_str());
+  return reader.CanRead();
+}
+
 ImageInfo::ImageInfo(const std::string& inputFileName) {
   const std::string normalized = normalizePath(inputFileName);
   if (fileExists(inputFileName) && !directoryExists(normalized)) {
@@ -56,8 +64,7 @@ ImageInfo::ImageInfo(const std::string& inputFileName) {
       return;
     }
     const std::string& first = entries.front();
-    const std::string extension = getFilenameExtension(first, false);
-    if (extension == ".hdr" || extension == ".img" || !isDicomFile(first)) {
+    if (!isDicomFile(first)) {
       std::cerr << "Please pass a single file.\n";
       return;
     }

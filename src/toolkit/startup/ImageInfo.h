@@ -43,4 +43,9 @@ class ImageInfo {
   itk::ImageIOBase::IOPixelType m_IOPixelType = itk::ImageIOBase::IOPixelType::UNKNOWNPIXELTYPE;
 };
 
+// The one test whether a file is DICOM: never for a missing path, a folder or ".hdr"/".img" (Analyze
+// pairs), nor for a file that starts with a NIfTI-1 or NIfTI-2 header (either byte order, with its magic);
+// otherwise GDCM's quick test on the start of the file.
+bool isDicomFile(const std::string& fileName);
+
 }  // namespace norvid

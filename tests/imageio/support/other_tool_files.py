@@ -22,6 +22,8 @@ Run with Debian's python3 (python3-nibabel, python3-pydicom). One command per ca
                                   float32 NIfTI, columns x rows x frames
   vector OUT COMPONENTS           a 5-D float NIfTI (6 x 7 x 5 x 1 x COMPONENTS, intent vector); component c of
                                   voxel (x, y, z) holds x + 10*y + 100*z + 1000*c
+  oblique4d OUT                   a 4-D float NIfTI (6 x 7 x 5 x 3) on an oblique grid (turned 20 degrees about z
+                                  and 10 about x); voxel (x, y, z, t) holds x + 10*y + 100*z + 1000*t
   rgb OUT                         an RGB24 NIfTI (6 x 7 x 5); voxel (x, y, z) is (x, 10*y, 100*z % 256)
   series-nifti FOLDER OUT         the series of FOLDER written as NIfTI by nibabel on the series' own grid
   twod OUT                        a 2-D float NIfTI (7 x 5) with an identity affine; voxel (x, y) = x + 10*y
@@ -183,6 +185,18 @@ def vector(out, components):
     nib.save(img, out)
 
 
+def oblique4d(out):
+    a, b = np.radians(20.0), np.radians(10.0)
+    about_z = np.array([[np.cos(a), -np.sin(a), 0], [np.sin(a), np.cos(a), 0], [0, 0, 1]])
+    about_x = np.array([[1, 0, 0], [0, np.cos(b), -np.sin(b)], [0, np.sin(b), np.cos(b)]])
+    affine = np.eye(4)
+    affine[:3, :3] = about_z @ about_x @ np.diag([1.5, 1.5, 2.0])
+    affine[:3, 3] = [-10, 20, 5]
+    idx = np.indices((6, 7, 5, 3))
+    data = (idx[0] + 10 * idx[1] + 100 * idx[2] + 1000 * idx[3]).astype(np.float32)
+    nib.save(nib.Nifti1Image(data, affine), out)
+
+
 def rgb(out):
     idx = np.indices((6, 7, 5))
     data = np.zeros((6, 7, 5), dtype=[("R", "u1"), ("G", "u1"), ("B", "u1")])
@@ -250,6 +264,8 @@ def main(argv):
         dicom_values(argv[2], argv[3])
     elif command == "vector":
         vector(argv[2], argv[3])
+    elif command == "oblique4d":
+        oblique4d(argv[2])
     elif command == "rgb":
         rgb(argv[2])
     elif command == "series-nifti":

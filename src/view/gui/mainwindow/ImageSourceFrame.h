@@ -1,35 +1,18 @@
 #pragma once
-// Where a loaded image came from and the frame its file describes, kept with the image's manager so that
-// saving can write the image back exactly where and how it was read: the full path (a DICOM series: its
-// folder), the file's direction and origin, and the orientation it had before it was re-oriented to RAI
-// with the identity direction for display.
+// The source frame of a loaded image (SourceFrame.h), kept with the image's manager as a Qt child so that
+// it lives exactly as long as the manager.
 #include <QObject>
-#include <string>
 
-class ImageSourceFrame : public QObject {
+#include "SourceFrame.h"
+
+class ImageSourceFrame : public QObject, public SourceFrame {
   Q_OBJECT
 
  public:
-  // A record held by `owner` as a Qt child, so it lives exactly as long as the owner; an earlier record
-  // of the owner is replaced.
+  // A record held by `owner` as a Qt child; an earlier record of the owner is replaced.
   static ImageSourceFrame* attach(QObject* owner);
   // The owner's record, or null.
   static ImageSourceFrame* of(const QObject* owner);
-
-  std::string fullPath;
-  bool isDicomSeries = false;
-  bool isTimeSeries = false;
-  // The file's spatial direction (row i, column j: component i of axis j) and origin.
-  double direction[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  double origin[3] = {0, 0, 0};
-  // itk::SpatialOrientation code of the file's direction (the coordinate orientation it was read in).
-  int orientationCode = 0;
-  // The grid the image is shown on (re-oriented to RAI, before its direction was reset to the identity):
-  // what a further image or a mask must match. A size of 0 means it was not recorded.
-  unsigned long shownSize[3] = {0, 0, 0};
-  double shownSpacing[3] = {1, 1, 1};
-  double shownOrigin[3] = {0, 0, 0};
-  double shownDirection[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
  private:
   explicit ImageSourceFrame(QObject* owner);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <itkExtractImageFilter.h>
 #include <vtkBorderWidget.h>
 #include <vtkCamera.h>
 #include <vtkCommand.h>
@@ -19,6 +18,7 @@
 #include <vtkRenderer.h>
 #include <vtkTransform.h>
 
+#include "DisplayOrientation.h"
 #include "InteractorStyleNavigator.h"
 #include "Landmarks.h"
 #include "MaskLabelVisibility.h"
@@ -29,25 +29,10 @@
 
 namespace {
 
+// The volume keeps the series' geometry whichever time point is shown; the series is in the display
+// frame, shown in voxel order.
 ImageTypeFloat3D::Pointer extractTimePoint(ImageTypeFloat4D* series, int t) {
-  using Extract = itk::ExtractImageFilter<ImageTypeFloat4D, ImageTypeFloat3D>;
-  const auto largest = series->GetLargestPossibleRegion();
-  ImageTypeFloat4D::RegionType region = largest;
-  ImageTypeFloat4D::SizeType size = largest.GetSize();
-  ImageTypeFloat4D::IndexType index = largest.GetIndex();
-  size[3] = 0;
-  index[3] += t;
-  region.SetSize(size);
-  region.SetIndex(index);
-  auto extract = Extract::New();
-  extract->SetInput(series);
-  extract->SetExtractionRegion(region);
-  // The volume keeps the series' geometry whichever time point is shown.
-  extract->SetDirectionCollapseToIdentity();
-  extract->Update();
-  ImageTypeFloat3D::Pointer volume = extract->GetOutput();
-  volume->DisconnectPipeline();
-  return volume;
+  return ExtractVolume(series, static_cast<unsigned int>(t), true);
 }
 
 }  // namespace

@@ -3,53 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
-#include <itkExtractImageFilter.h>
-#include <itkOrientImageFilter.h>
-#include <itkSpatialOrientation.h>
 #include <itkSpatialOrientationAdapter.h>
 
 #include "DisplayGrid.h"
+#include "DisplayOrientation.h"
 #include "ImageEditing.h"
-#include "ImageSourceFrame.h"
+#include "SourceFrame.h"
 
 namespace {
-
-ImageTypeFloat3D::Pointer orientToRAI(ImageTypeFloat3D::Pointer image) {
-  auto orienter = itk::OrientImageFilter<ImageTypeFloat3D, ImageTypeFloat3D>::New();
-  orienter->UseImageDirectionOn();
-  orienter->SetDesiredCoordinateOrientation(itk::SpatialOrientation::ITK_COORDINATE_ORIENTATION_RAI);
-  orienter->SetInput(image);
-  orienter->Update();
-  ImageTypeFloat3D::Pointer oriented = orienter->GetOutput();
-  oriented->DisconnectPipeline();
-  return oriented;
-}
-
-// Volume t of the series with the series' spatial direction.
-ImageTypeFloat3D::Pointer extractVolume(ImageTypeFloat4D* series, unsigned int t) {
-  using Extract = itk::ExtractImageFilter<ImageTypeFloat4D, ImageTypeFloat3D>;
-  auto region = series->GetLargestPossibleRegion();
-  auto size = region.GetSize();
-  auto index = region.GetIndex();
-  size[3] = 0;
-  index[3] += t;
-  region.SetSize(size);
-  region.SetIndex(index);
-  auto extract = Extract::New();
-  extract->SetInput(series);
-  extract->SetExtractionRegion(region);
-  extract->SetDirectionCollapseToSubmatrix();
-  extract->Update();
-  ImageTypeFloat3D::Pointer volume = extract->GetOutput();
-  volume->DisconnectPipeline();
-  return volume;
-}
 
 int orientationCode(const ImageTypeFloat3D::DirectionType& direction) {
   return static_cast<int>(itk::SpatialOrientationAdapter().FromDirectionCosines(direction));
 }
 
-void recordShownGrid(ImageSourceFrame& frame, const ImageTypeFloat3D* grid) {
+void recordShownGrid(SourceFrame& frame, const ImageTypeFloat3D* grid) {
   if (!grid)
     return;
   for (unsigned int i = 0; i < 3; ++i) {
@@ -69,7 +36,7 @@ ImageTypeFloat3D::Pointer orientForDisplay(ImageTypeFloat3D::Pointer image) {
   // Already in the display frame: re-orienting would only copy the voxels.
   if (image->GetDirection().GetVnlMatrix().is_identity())
     return image;
-  return ChangeImageDirectionToIdentity(orientToRAI(image));
+  return ChangeImageDirectionToIdentity(OrientToDisplayAxes<ImageTypeFloat3D>(image));
 }
 
 ImageTypeFloat4D::Pointer orientSeriesForDisplay(ImageTypeFloat4D::Pointer series) {
@@ -78,7 +45,7 @@ ImageTypeFloat4D::Pointer orientSeriesForDisplay(ImageTypeFloat4D::Pointer serie
   const auto size4 = series->GetLargestPossibleRegion().GetSize();
   ImageTypeFloat4D::Pointer result;
   for (unsigned int t = 0; t < size4[3]; ++t) {
-    ImageTypeFloat3D::Pointer volume = orientForDisplay(extractVolume(series, t));
+    ImageTypeFloat3D::Pointer volume = orientForDisplay(ExtractVolume(series, t));
     if (!result) {
       const auto size3 = volume->GetLargestPossibleRegion().GetSize();
       ImageTypeFloat4D::RegionType region;
@@ -108,7 +75,7 @@ ImageTypeFloat4D::Pointer orientSeriesForDisplay(ImageTypeFloat4D::Pointer serie
   return result;
 }
 
-void recordSourceFrame(ImageSourceFrame& frame, const ImageTypeFloat3D* image) {
+void recordSourceFrame(SourceFrame& frame, const ImageTypeFloat3D* image) {
   if (!image)
     return;
   const auto& direction = image->GetDirection();
@@ -121,7 +88,7 @@ void recordSourceFrame(ImageSourceFrame& frame, const ImageTypeFloat3D* image) {
   recordShownGrid(frame, DisplayGridOf(image));
 }
 
-void recordSourceFrame(ImageSourceFrame& frame, const ImageTypeFloat4D* series) {
+void recordSourceFrame(SourceFrame& frame, const ImageTypeFloat4D* series) {
   if (!series)
     return;
   ImageTypeFloat3D::DirectionType spatial;
@@ -137,10 +104,10 @@ void recordSourceFrame(ImageSourceFrame& frame, const ImageTypeFloat4D* series) 
   recordShownGrid(frame, DisplayGridOf(series));
 }
 
-ImageTypeFloat3D::Pointer shownGridOf(const ImageSourceFrame* recorded, const ImageTypeFloat3D* shownImage) {
+ImageTypeFloat3D::Pointer shownGridOf(const SourceFrame* recorded, const ImageTypeFloat3D* shownImage) {
   if (!recorded || recorded->shownSize[0] == 0)
     return DisplayGridOf(shownImage);
-  const ImageSourceFrame& frame = *recorded;
+  const SourceFrame& frame = *recorded;
   ImageTypeFloat3D::SizeType size;
   ImageTypeFloat3D::SpacingType spacing;
   ImageTypeFloat3D::PointType origin;

@@ -4,7 +4,7 @@
 // fix does. The label mask is drawn on that grid, so all images must share it.
 #include "ImageTypes.h"
 
-class ImageSourceFrame;
+struct SourceFrame;
 
 // The re-oriented image with the identity direction (a new image; the input is left as it is).
 ImageTypeFloat3D::Pointer orientForDisplay(ImageTypeFloat3D::Pointer image);
@@ -14,8 +14,8 @@ ImageTypeFloat4D::Pointer orientSeriesForDisplay(ImageTypeFloat4D::Pointer serie
 
 // Records the spatial direction, origin and orientation code of an image as read from its file, and the
 // grid it is shown on.
-void recordSourceFrame(ImageSourceFrame& frame, const ImageTypeFloat3D* image);
-void recordSourceFrame(ImageSourceFrame& frame, const ImageTypeFloat4D* series);
+void recordSourceFrame(SourceFrame& frame, const ImageTypeFloat3D* image);
+void recordSourceFrame(SourceFrame& frame, const ImageTypeFloat4D* series);
 
 // The display grid (see DisplayGrid.h) recorded in the frame, or else the grid of the image as shown.
-ImageTypeFloat3D::Pointer shownGridOf(const ImageSourceFrame* frame, const ImageTypeFloat3D* shownImage);
+ImageTypeFloat3D::Pointer shownGridOf(const SourceFrame* frame, const ImageTypeFloat3D* shownImage);
