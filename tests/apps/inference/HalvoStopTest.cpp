@@ -18,21 +18,12 @@ using namespace inferencetest;
 using testsupport::exists;
 using testsupport::TempDir;
 using testsupport::toolsOf;
+using testsupport::waitForFile;
 
 namespace {
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
-}
-
-// Waits until the slow stand-in has left its half-written result and gone to sleep.
-bool waitForFile(const std::string& file, int timeoutMs) {
-  for (int waited = 0; waited < timeoutMs; waited += 10) {
-    if (exists(file))
-      return true;
-    ::usleep(10 * 1000);
-  }
-  return false;
 }
 
 // Every NIfTI file of the folder passes gzip's own test: nothing cut short.
