@@ -74,18 +74,8 @@ int open(const char* path, int flags, ...) {
   return real(path, flags, mode);
 }
 
-int open64(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  countOpen(path);
-  static const auto real = next<int (*)(const char*, int, ...)>("open64");
-  return real(path, flags, mode);
-}
+// On this platform the 64-bit names are the same functions.
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 int openat(int dir, const char* path, int flags, ...) {
   mode_t mode = 0;
@@ -106,11 +96,7 @@ int __open_2(const char* path, int flags) {
   return real(path, flags);
 }
 
-int __open64_2(const char* path, int flags) {
-  countOpen(path);
-  static const auto real = next<int (*)(const char*, int)>("__open64_2");
-  return real(path, flags);
-}
+int __open64_2(const char* path, int flags) __attribute__((alias("__open_2")));
 
 FILE* fopen(const char* path, const char* mode) {
   countOpen(path);
@@ -118,11 +104,7 @@ FILE* fopen(const char* path, const char* mode) {
   return real(path, mode);
 }
 
-FILE* fopen64(const char* path, const char* mode) {
-  countOpen(path);
-  static const auto real = next<FILE* (*)(const char*, const char*)>("fopen64");
-  return real(path, mode);
-}
+FILE* fopen64(const char* path, const char* mode) __attribute__((alias("fopen")));
 
 }  // extern "C"
 

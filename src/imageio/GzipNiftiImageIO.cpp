@@ -122,25 +122,11 @@ Component componentOf(int datatype) {
   }
 }
 
-template <class T>
-T loadValue(const unsigned char* at, bool swapped) {
-  unsigned char raw[sizeof(T)];
-  std::memcpy(raw, at, sizeof(T));
-  if (swapped) {
-    for (std::size_t i = 0; i < sizeof(T) / 2; ++i) {
-      std::swap(raw[i], raw[sizeof(T) - 1 - i]);
-    }
-  }
-  T value;
-  std::memcpy(&value, raw, sizeof(T));
-  return value;
-}
-
 // A value as the file stores it, in this machine's byte order. A stored NaN or infinity of a file reads as 0, as
 // ITK's NIfTI reader gives it; values that ITK's reader already gave are taken as they are.
 template <class TStored>
 TStored storedValue(const unsigned char* at, bool swapped, bool fromFile) {
-  const TStored value = loadValue<TStored>(at, swapped);
+  const TStored value = loadStoredValue<TStored>(at, swapped);
   if constexpr (std::is_floating_point_v<TStored>) {
     return !fromFile || std::isfinite(value) ? value : TStored(0);
   }

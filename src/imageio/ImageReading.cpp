@@ -8,6 +8,8 @@
 
 #include <itkImageFileReader.h>
 #include <itkNiftiImageIO.h>
+#include <itkSpatialOrientation.h>
+#include <itkSpatialOrientationAdapter.h>
 
 #include "DicomReading.h"
 #include "DisplayOrientation.h"
@@ -195,7 +197,13 @@ typename TImage::Pointer ReadImageWithOrientFix(const std::string& fileName, con
     if (!readImageFile<TImage>(fileName, reader, reason)) {
       return nullptr;
     }
-    return OrientToDisplayAxes<TImage>(reader->GetOutput());
+    // An image stored in RAI order would come out of the re-orientation unchanged, as a copy.
+    const typename TImage::Pointer image = reader->GetOutput();
+    if (itk::SpatialOrientationAdapter().FromDirectionCosines(image->GetDirection()) ==
+        itk::SpatialOrientation::ITK_COORDINATE_ORIENTATION_RAI) {
+      return image;
+    }
+    return OrientToDisplayAxes<TImage>(image.GetPointer());
   } catch (const std::exception& e) {
     reportException(fileName, e, reason);
     return nullptr;

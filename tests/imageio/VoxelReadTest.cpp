@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <itkImageFileReader.h>
 #include <itkNiftiImageIO.h>
+#include <itkOrientImageFilter.h>
 
 #include "ImageFixtures.h"
 #include "ImageReading.h"
@@ -18,15 +19,16 @@ using fixtures::capture;
 
 namespace {
 
-// Writes NIfTI files the way nibabel writes them, one per "out:dtype:order:slope:inter:members:dims" spec:
+// Writes NIfTI files the way nibabel writes them, one per "out:dtype:order:slope:inter:members:dims[:axes]" spec:
 // values spread over the type's range (floats with a NaN, an infinity and a negative zero), scl_slope and
-// scl_inter patched into the header, and the file gzip-compressed as `members` gzip members.
+// scl_inter patched into the header, and the file gzip-compressed as `members` gzip members. The axes are
+// stored flipped in y unless `axes` is "rai" (ITK's RAI order) or "tilted" (RAI turned by 3 degrees).
 const char* const kWriter = R"(
 import gzip, struct, sys
 import nibabel as nib
 import numpy as np
 for spec in sys.argv[1:]:
-    out, dtype, order, slope, inter, members, dims = spec.split(':')
+    out, dtype, order, slope, inter, members, dims, *axes = spec.split(':')
     shape = tuple(int(n) for n in dims.split('x'))
     rng = np.random.default_rng(len(out))
     dt = np.dtype(dtype)
@@ -38,6 +40,10 @@ for spec in sys.argv[1:]:
         info = np.iinfo(dt)
         a = rng.integers(info.min, info.max, size=shape, dtype=dt, endpoint=True)
     affine = np.diag([1.5, -2.0, 2.5, 1.0])
+    if axes:
+        t = np.radians(3.0 if axes[0] == 'tilted' else 0.0)
+        turn = np.array([[np.cos(t), -np.sin(t), 0], [np.sin(t), np.cos(t), 0], [0, 0, 1]])
+        affine[:3, :3] = turn @ np.diag([-1.5, -2.0, 2.5])
     affine[:3, 3] = [10, -20, 5]
     header = nib.Nifti1Header(endianness=order)
     header.set_data_dtype(dt)
@@ -125,6 +131,31 @@ TEST_F(VoxelReadTest, TimeSeriesSeveralGzipMembersAndNonFiniteScalingReadAsItkRe
   expectSameAsItk<ImageTypeFloat4D>(series);
   for (const std::string& file : {members, nanSlope, infInter}) {
     expectSameAsItk<ImageTypeFloat3D>(file);
+  }
+}
+
+// An image stored in RAI order skips the orienter: it must be what the orienter would have given.
+TEST_F(VoxelReadTest, OrientFixGivesWhatItksOrienterGives) {
+  const std::vector<std::string> files = {dir / "rai.nii.gz", dir / "tilted.nii.gz", dir / "flipped.nii.gz"};
+  writeNiftiFiles({files[0] + ":int16:<:1:0:1:9x7x5:rai", files[1] + ":float32:<:2:1:1:9x7x5:tilted",
+                   files[2] + ":uint8:<:1:0:1:9x7x5"});
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    auto orienter = itk::OrientImageFilter<ImageTypeFloat3D, ImageTypeFloat3D>::New();
+    orienter->UseImageDirectionOn();
+    orienter->SetDesiredCoordinateOrientation(itk::SpatialOrientation::ITK_COORDINATE_ORIENTATION_RAI);
+    orienter->SetInput(readWithItk<ImageTypeFloat3D>(file));
+    orienter->Update();
+    const ImageTypeFloat3D::Pointer expected = orienter->GetOutput();
+    const ImageTypeFloat3D::Pointer image = ReadImageWithOrientFix<ImageTypeFloat3D>(file);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->GetLargestPossibleRegion(), expected->GetLargestPossibleRegion());
+    EXPECT_EQ(image->GetSpacing(), expected->GetSpacing());
+    EXPECT_EQ(image->GetOrigin(), expected->GetOrigin());
+    EXPECT_EQ(image->GetDirection(), expected->GetDirection());
+    EXPECT_EQ(std::memcmp(image->GetBufferPointer(), expected->GetBufferPointer(),
+                          expected->GetLargestPossibleRegion().GetNumberOfPixels() * sizeof(float)),
+              0);
   }
 }
 

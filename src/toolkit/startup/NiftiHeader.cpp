@@ -21,16 +21,7 @@ class FieldReader {
 
   template <class T>
   T get(std::size_t offset) const {
-    unsigned char raw[sizeof(T)];
-    std::memcpy(raw, m_bytes + offset, sizeof(T));
-    if (m_swapped) {
-      for (std::size_t i = 0; i < sizeof(T) / 2; ++i) {
-        std::swap(raw[i], raw[sizeof(T) - 1 - i]);
-      }
-    }
-    T value;
-    std::memcpy(&value, raw, sizeof(T));
-    return value;
+    return loadStoredValue<T>(m_bytes + offset, m_swapped);
   }
 
  private:

@@ -3,7 +3,9 @@
 // what the file is, how many bytes of voxel data it must hold, and whether its geometry is usable.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
 
 struct gzFile_s;
 
@@ -40,6 +42,22 @@ struct NiftiHeader {
   // "its sform (the voxel-to-world matrix) holds a value that is not a finite number".
   std::string findNonFiniteGeometry() const;
 };
+
+// A value of type T stored at `at` (a header field or a voxel), in the other byte order than this machine's
+// when `swapped`.
+template <class T>
+T loadStoredValue(const unsigned char* at, bool swapped) {
+  unsigned char raw[sizeof(T)];
+  std::memcpy(raw, at, sizeof(T));
+  if (swapped) {
+    for (std::size_t i = 0; i < sizeof(T) / 2; ++i) {
+      std::swap(raw[i], raw[sizeof(T) - 1 - i]);
+    }
+  }
+  T value;
+  std::memcpy(&value, raw, sizeof(T));
+  return value;
+}
 
 // Number of header bytes parseNiftiHeader needs at most.
 constexpr std::size_t kNiftiHeaderBytes = 540;
