@@ -206,8 +206,10 @@ void fMainWindow::OnSliderMovedInComparisonMode(int value) {
   const std::vector<vtkSmartPointer<Slicer>> viewers = GetComparisonViewers();
   if (viewers.empty() || viewers[0]->GetSlice() == value)
     return;
-  for (Slicer* viewer : viewers)
+  for (Slicer* viewer : viewers) {
     viewer->SetSlice(value);
+    viewer->PlaceCursorOnSlice();
+  }
   for (Slicer* viewer : viewers)
     viewer->Render();
 }

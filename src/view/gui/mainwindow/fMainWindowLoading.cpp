@@ -557,6 +557,8 @@ void fMainWindow::finishImageLoad(SlicerManager* manager, const std::string& fil
   m_imagesTable->selectRow(n);
   installInteractorStyles();
   propogateSlicerPosition(0, -1);
+  // The views were last drawn before their cursors were placed: drawn again, they show the cross.
+  UpdateRenderWindows();
   updateProgress(0, "", 100);
 }
 

@@ -100,6 +100,7 @@ void ComparisonViewerCommand::StepSlice(int step) {
     if (!viewer)
       continue;
     viewer->SetSlice(slice);
+    viewer->PlaceCursorOnSlice();
     viewer->Render();
   }
   if (m_MainWindow) {

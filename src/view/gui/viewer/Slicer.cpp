@@ -126,9 +126,8 @@ Slicer::Slicer() {
   // always sits at the cursor for the window's size at that moment.
   auto cursorUpdate = vtkSmartPointer<vtkCallbackCommand>::New();
   cursorUpdate->SetClientData(this);
-  cursorUpdate->SetCallback([](vtkObject*, unsigned long, void* slicer, void*) {
-    static_cast<Slicer*>(slicer)->UpdateCursorGeometry();
-  });
+  cursorUpdate->SetCallback(
+      [](vtkObject*, unsigned long, void* slicer, void*) { static_cast<Slicer*>(slicer)->UpdateCursorGeometry(); });
   m_CursorObserverTag = Renderer->AddObserver(vtkCommand::StartEvent, cursorUpdate);
 
   m_BorderWidget = vtkSmartPointer<vtkBorderWidget>::New();
@@ -489,6 +488,16 @@ void Slicer::SetCurrentPosition(double x, double y, double z) {
   m_CurrentPosition[0] = x;
   m_CurrentPosition[1] = y;
   m_CurrentPosition[2] = z;
+}
+
+void Slicer::PlaceCursorOnSlice() {
+  if (!GetInputAlgorithm())
+    return;
+  double origin[3], spacing[3];
+  GetInputOrigin(origin);
+  GetInputSpacing(spacing);
+  const int o = SliceOrientation;
+  m_CurrentPosition[o] = Slice * spacing[o] + origin[o];
 }
 
 void Slicer::SetCursorToImageCenter() {

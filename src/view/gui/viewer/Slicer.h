@@ -81,6 +81,8 @@ class Slicer : public vtkImageViewer2 {
   void SetCurrentPosition(double x, double y, double z);
   const double* GetCurrentPosition() const { return m_CurrentPosition; }
   void SetCursorToImageCenter();
+  // The cursor's coordinate along the slice axis becomes the shown slice's, so that the cross stays on it.
+  void PlaceCursorOnSlice();
   void SetCurrentView(bool current);
   bool IsCurrentView() const { return m_IsCurrentView; }
   void SetCursorVisibility(bool visible);

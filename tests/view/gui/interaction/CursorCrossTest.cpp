@@ -1,12 +1,17 @@
 // The cursor cross as the screen shows it: started with an image on the command line, the cross is there
-// at once in every view, and after the window is resized it is drawn at the cursor's new screen place.
-// Pixels are read from the views' frames.
+// at once in every view, and after the window is resized it is drawn at the cursor's new screen place; it
+// stays there after every action that shows a view (a further image, comparison mode and its wheel, leaving
+// it, Close All and a new load). Pixels are read from the views' frames.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <QVTKOpenGLNativeWidget.h>
+#include <QWheelEvent>
+#include <functional>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -23,7 +28,9 @@
 #include "Slicer.h"
 #include "SlicerManager.h"
 #include "StartupGlobals.h"
+#include "TestSupport.h"
 #include "ViewWaits.h"
+#include "fImagesPanel.h"
 #include "fMainWindow.h"
 
 namespace {
@@ -155,4 +162,83 @@ TEST_F(CursorCrossTest, StartedWithAnImageTheCrossShowsAtOnceAndFollowsAResize) 
   ASSERT_TRUE(QTest::qWaitFor([&]() { return viewWidget(*m_window, 0)->size() != before; }, 10000));
   ASSERT_TRUE(viewsSized());
   expectCrossInEveryView("after a resize");
+}
+
+namespace {
+
+// One wheel notch forward over the widget's centre, as the window system delivers it.
+void wheelOver(QWidget* target) {
+  const QPointF at(target->width() / 2.0, target->height() / 2.0);
+  QWheelEvent event(at, target->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(target, &event);
+}
+
+}  // namespace
+
+TEST_F(CursorCrossTest, TheCrossShowsInEveryShownViewAfterEachAction) {
+  const testsupport::TempDir dir("cross");
+  // Two files with the same voxels: the second is a further image of the same grid.
+  const std::string first = dir / "first.nii", second = dir / "second.nii";
+  std::filesystem::copy_file(othertools::nibabelFile("anatomical.nii"), first);
+  std::filesystem::copy_file(othertools::nibabelFile("anatomical.nii"), second);
+  m_window->resize(1000, 760);
+  m_window->show();
+  m_window->activateWindow();
+  if (!QTest::qWaitForWindowActive(m_window.get()))
+    QApplication::setActiveWindow(m_window.get());
+  auto keepActive = [this]() {
+    if (QApplication::activeWindow() != m_window.get())
+      QApplication::setActiveWindow(m_window.get());
+  };
+  auto images = [this]() {
+    std::vector<std::pair<QVTKOpenGLNativeWidget*, Slicer*>> views;
+    SlicerManager* shown = nullptr;
+    for (SlicerManager* manager : m_window->m_slicerManagers)
+      if (manager->GetSlicer(0)->GetDisplayMode())
+        shown = manager;
+    if (shown)
+      for (int view = 0; view < 3; ++view)
+        views.emplace_back(viewWidget(*m_window, view), shown->GetSlicer(view));
+    return views;
+  };
+  auto comparison = [this]() {
+    std::vector<std::pair<QVTKOpenGLNativeWidget*, Slicer*>> views;
+    const auto viewers = m_window->GetComparisonViewers();
+    for (std::size_t i = 0; i < viewers.size(); ++i)
+      views.emplace_back(viewWidget(*m_window, static_cast<int>(i)), viewers[i].Get());
+    return views;
+  };
+  auto load = [this](const std::string& file) { m_window->openImages({QString::fromStdString(file)}); };
+  QPushButton* compare = m_window->m_imagesPanel->m_comparisonButton;
+
+  struct Action {
+    const char* what;
+    std::function<void()> act;
+    std::function<std::vector<std::pair<QVTKOpenGLNativeWidget*, Slicer*>>()> views;
+  };
+  const Action actions[] = {
+      {"the first image loaded", [&]() { load(first); }, images},
+      {"a further image by File > Load", [&]() { load(second); }, images},
+      {"the wheel over the axial view", [&]() { keepActive(), wheelOver(viewWidget(*m_window, 0)); }, images},
+      {"comparison mode", [&]() { QTest::mouseClick(compare, Qt::LeftButton); }, comparison},
+      {"the wheel in comparison mode", [&]() { keepActive(), wheelOver(viewWidget(*m_window, 1)); }, comparison},
+      {"the slice slider in comparison mode", [&]() { QTest::keyClick(m_window->m_viewSliders[0], Qt::Key_Up); },
+       comparison},
+      {"comparison mode left", [&]() { QTest::mouseClick(compare, Qt::LeftButton); }, images},
+      {"Close All and a new load", [&]() { m_window->CloseAllImages(), load(first); }, images},
+  };
+  for (const Action& action : actions) {
+    action.act();
+    QApplication::processEvents();
+    ASSERT_TRUE(viewsSized()) << action.what;
+    const auto views = action.views();
+    ASSERT_FALSE(views.empty()) << action.what;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      const CrossSeen seen = crossInFrame(views[i].first, views[i].second);
+      EXPECT_GT(seen.alongRow, 0.9) << "after " << action.what << ", view " << i;
+      EXPECT_GT(seen.alongColumn, 0.9) << "after " << action.what << ", view " << i;
+    }
+  }
+  EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("\n").toStdString();
 }

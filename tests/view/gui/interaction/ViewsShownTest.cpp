@@ -1,5 +1,6 @@
 // What the three views show after an action, checked on the pixels of their frames: a T1-Gd image is shown
-// like any other (nothing is drawn over the view name).
+// like any other (nothing is drawn over the view name), and every view is drawn at its fitted zoom after a
+// load (the axial and coronal views show the image's x axis equally wide).
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -37,7 +38,48 @@ std::vector<QPoint> whitePixels(const QImage& image) {
   return white;
 }
 
+// Width in pixels of the image's bright frame along the row a quarter of the way down a view's frame (the
+// cursor cross runs through the middle).
+int frameWidth(QVTKOpenGLNativeWidget* view) {
+  const QImage frame = view->grabFramebuffer();
+  const int y = frame.height() / 4;
+  int first = -1, last = -1;
+  for (int x = 0; x < frame.width(); ++x) {
+    const QRgb p = frame.pixel(x, y);
+    if (std::min({qRed(p), qGreen(p), qBlue(p)}) > 150) {
+      if (first < 0)
+        first = x;
+      last = x;
+    }
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
 }  // namespace
+
+TEST_F(WindowTest, EveryViewIsDrawnAtItsFittedZoomAfterALoad) {
+  // Its y axis is the longest: the axial and sagittal slices are larger than the coronal one, so a coronal
+  // view fitted on its own slice would be drawn zoomed in.
+  interaction::Volume volume;
+  volume.size = {21, 41, 21};
+  volume.value = [](long x, long y, long z) {
+    const bool edge = x == 0 || x == 20 || y == 0 || y == 40 || z == 0 || z == 20;
+    return edge ? 100.0f : 40.0f;
+  };
+  load({"a.nii.gz"}, volume);
+  const int axial = frameWidth(widget(0));
+  ASSERT_GT(axial, 40);
+  EXPECT_NEAR(frameWidth(widget(1)), axial, 2) << "first load";
+
+  // Close All and File > Load with the window on the screen, and nothing else done.
+  const QString file = QString::fromStdString(image(0)->GetFileName());
+  window().CloseAllImages();
+  window().openImages({file});
+  ASSERT_EQ(window().m_slicerManagers.size(), 1u);
+  QApplication::processEvents();
+  EXPECT_NEAR(frameWidth(widget(0)), axial, 2) << "after Close All and a new load";
+  EXPECT_NEAR(frameWidth(widget(1)), axial, 2) << "after Close All and a new load";
+}
 
 TEST_F(WindowTest, AT1GdImageIsShownWithNothingOverItsViewNames) {
   if (!realinput::available())
