@@ -356,3 +356,26 @@ TEST(TemporaryFolder, FreshFolderEveryCall) {
   EXPECT_NE(second, third);
   EXPECT_NE(third, fourth);
 }
+
+// A program that ends leaves no empty per-run folder behind; one that holds a file (a log) stays.
+TEST(TemporaryFolder, EmptyFoldersAreRemovedWhenTheProgramEnds) {
+  TempDir dir;
+  const std::string record = dir / "made";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const std::string empty = createTemporaryDirectory();
+    createDir(empty + "logs");
+    const std::string kept = createTemporaryDirectory();
+    writeFile(kept + "run.log", "a line");
+    writeFile(record, empty + "\n" + kept + "\n");
+    std::exit(0);  // as main's return does: the exit handlers run
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string made = readFile(record);
+  const std::string empty = made.substr(0, made.find('\n'));
+  const std::string kept = made.substr(empty.size() + 1, made.size() - empty.size() - 2);
+  EXPECT_FALSE(pathExists(empty)) << empty;
+  EXPECT_EQ(readFile(kept + "run.log"), "a line");
+}
