@@ -1,7 +1,7 @@
 // Reads a 240x240x155 int16 .nii.gz as a float image and compares the time with that of decompressing the same
 // file (gzip -dc to /dev/null), turn about in one run, first with the whole process on one core, then on all
-// cores. Prints the medians, the ratios against their goals (one core: at most 0.7; all cores: at most 0.6),
-// and how often one read opened each file.
+// cores. Prints the medians (with ITK's own NIfTI reader alone beside them), the ratios against their goals
+// (one core: at most 0.7; all cores: at most 0.6), and how often one read opened each file.
 //
 // Usage: imageio_read_bench [runs]   (the measuring children are this program with "--measure FILE RUNS")
 
@@ -26,7 +26,9 @@
 #include <string>
 #include <vector>
 
+#include <itkImageFileReader.h>
 #include <itkImageRegionIteratorWithIndex.h>
+#include <itkNiftiImageIO.h>
 
 #include "ImageReading.h"
 #include "ImageWriting.h"
@@ -143,7 +145,7 @@ double median(std::vector<double> v) {
 // One measuring child: the read and gzip -dc in turns, on the processors this process was given.
 int measure(const std::string& file, int runs) {
   const std::string decompress = "gzip -dc " + norvid::shellQuote(file) + " > /dev/null";
-  std::vector<double> oriented, plain, floors;
+  std::vector<double> oriented, plain, itkOnly, floors;
   for (int run = 0; run < runs; ++run) {
     auto start = std::chrono::steady_clock::now();
     const bool counted = run == 0;
@@ -158,6 +160,13 @@ int measure(const std::string& file, int runs) {
       std::cerr << "the volume could not be read\n";
       return 1;
     }
+    // ITK's own NIfTI reader (zlib) on the same file, for comparison: no check, no re-orientation.
+    start = std::chrono::steady_clock::now();
+    auto reader = itk::ImageFileReader<ImageTypeFloat3D>::New();
+    reader->SetImageIO(itk::NiftiImageIO::New());
+    reader->SetFileName(file);
+    reader->Update();
+    itkOnly.push_back(seconds(start));
     start = std::chrono::steady_clock::now();
     const int status = std::system(decompress.c_str());
     floors.push_back(seconds(start));
@@ -166,7 +175,8 @@ int measure(const std::string& file, int runs) {
       return 1;
     }
   }
-  std::printf("%.3f %.3f %.3f\n", median(oriented) * 1000, median(plain) * 1000, median(floors) * 1000);
+  std::printf("%.3f %.3f %.3f %.3f\n", median(oriented) * 1000, median(plain) * 1000, median(itkOnly) * 1000,
+              median(floors) * 1000);
   for (const auto& [path, count] : opens()) {
     std::printf("open %d %s\n", count, path.c_str());
   }
@@ -174,7 +184,7 @@ int measure(const std::string& file, int runs) {
 }
 
 struct Measured {
-  double oriented = 0, plain = 0, floor = 0;
+  double oriented = 0, plain = 0, itkOnly = 0, floor = 0;
   std::vector<std::string> opens;
 };
 
@@ -214,7 +224,8 @@ bool measureOn(const cpu_set_t& cpus, const std::string& file, int runs, Measure
   int status = 0;
   waitpid(child, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-      std::sscanf(out.c_str(), "%lf %lf %lf", &result.oriented, &result.plain, &result.floor) != 3) {
+      std::sscanf(out.c_str(), "%lf %lf %lf %lf", &result.oriented, &result.plain, &result.itkOnly, &result.floor) !=
+          4) {
     return false;
   }
   std::size_t at = 0;
@@ -263,12 +274,12 @@ int main(int argc, char** argv) {
   }
 
   std::printf("volume: 240x240x155 int16 .nii.gz, %d runs each, medians in ms\n", runs);
-  std::printf("%-10s %12s %12s %12s %10s %10s\n", "processors", "orient-fix", "plain read", "gzip -dc", "ratio",
-              "goal");
+  std::printf("%-10s %12s %12s %12s %12s %10s %10s\n", "processors", "orient-fix", "plain read", "ITK alone",
+              "gzip -dc", "ratio", "goal");
   const auto row = [](const char* name, const Measured& m, double goal) {
     const double ratio = m.oriented / m.floor;
-    std::printf("%-10s %12.1f %12.1f %12.1f %10.2f %7.1f %s\n", name, m.oriented, m.plain, m.floor, ratio, goal,
-                ratio <= goal ? "met" : "not met");
+    std::printf("%-10s %12.1f %12.1f %12.1f %12.1f %10.2f %7.1f %s\n", name, m.oriented, m.plain, m.itkOnly, m.floor,
+                ratio, goal, ratio <= goal ? "met" : "not met");
   };
   row("one", onOne, 0.7);
   row(("all (" + std::to_string(CPU_COUNT(&all)) + ")").c_str(), onAll, 0.6);
