@@ -365,7 +365,8 @@ template <class TImage>
 bool ReadDicomImage(DicomReadRecord<TImage>& record) {
   record.outputImage = nullptr;
   record.whyNot.clear();
-  const std::vector<std::string> files = DicomSeriesFiles(record.folderPath, record.namedFile);
+  const std::vector<std::string> files =
+      record.files.empty() ? DicomSeriesFiles(record.folderPath, record.namedFile) : record.files;
   if (files.empty()) {
     record.whyNot = record.namedFile.empty()
                         ? "no DICOM series was found in '" + record.folderPath + "'"

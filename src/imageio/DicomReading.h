@@ -20,6 +20,8 @@ struct DicomReadRecord {
   // The file the user named: its own series is read (its Series Instance UID), not the folder's first.
   // A multi-frame file is a volume of its own and is read alone. Empty: the folder's first series.
   std::string namedFile;
+  // The series' files in slice order when the caller has listed them already; empty: listed here.
+  std::vector<std::string> files;
   // Why the read failed, naming the file: no series, not an image, a pixel type the layer cannot hold, a
   // missing slice or a tilted series (which no grid of the image layer can show).
   std::string whyNot;

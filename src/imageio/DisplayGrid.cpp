@@ -31,23 +31,7 @@ ImageTypeFloat3D::Pointer orientedGrid(const ImageTypeFloat3D::Pointer& grid) {
 ImageTypeFloat3D::Pointer seriesGrid(const std::string& path, std::string& whyNot) {
   const bool folderOnly = norvid::directoryExists(path);
   const std::string folder = folderOnly ? path : norvid::getFilenamePath(path, false);
-  const std::vector<std::string> files = DicomSeriesFiles(folder, folderOnly ? "" : path);
-  if (files.empty()) {
-    whyNot = "no DICOM series was found in '" + folder + "'";
-    return nullptr;
-  }
-  if (const std::string problem = DicomSliceGridProblem(files); !problem.empty()) {
-    whyNot = "the DICOM series of '" + path + "' cannot be shown on one grid: " + problem;
-    return nullptr;
-  }
-  auto reader = itk::ImageSeriesReader<ImageTypeFloat3D>::New();
-  reader->SetImageIO(itk::GDCMImageIO::New());
-  reader->SetFileNames(files);
-  reader->UpdateOutputInformation();
-  auto grid = ImageTypeFloat3D::New();
-  grid->CopyInformation(reader->GetOutput());
-  grid->SetRegions(reader->GetOutput()->GetLargestPossibleRegion());
-  return orientedGrid(grid);
+  return ReadDicomSeriesGrid(path, DicomSeriesFiles(folder, folderOnly ? "" : path), whyNot);
 }
 
 ImageTypeFloat3D::Pointer fileGrid(const norvid::ImageInfo& info, std::string& whyNot) {
@@ -106,6 +90,33 @@ ImageTypeFloat3D::Pointer displayGrid(const std::string& path, const norvid::Ima
 }
 
 }  // namespace
+
+ImageTypeFloat3D::Pointer ReadDicomSeriesGrid(const std::string& path, const std::vector<std::string>& files,
+                                              std::string& whyNot) {
+  whyNot.clear();
+  if (files.empty()) {
+    const std::string folder = norvid::directoryExists(path) ? path : norvid::getFilenamePath(path, false);
+    whyNot = "no DICOM series was found in '" + folder + "'";
+    return nullptr;
+  }
+  if (const std::string problem = DicomSliceGridProblem(files); !problem.empty()) {
+    whyNot = "the DICOM series of '" + path + "' cannot be shown on one grid: " + problem;
+    return nullptr;
+  }
+  try {
+    auto reader = itk::ImageSeriesReader<ImageTypeFloat3D>::New();
+    reader->SetImageIO(itk::GDCMImageIO::New());
+    reader->SetFileNames(files);
+    reader->UpdateOutputInformation();
+    auto grid = ImageTypeFloat3D::New();
+    grid->CopyInformation(reader->GetOutput());
+    grid->SetRegions(reader->GetOutput()->GetLargestPossibleRegion());
+    return orientedGrid(grid);
+  } catch (const std::exception& error) {
+    whyNot = ReadErrorReason(error);
+  }
+  return nullptr;
+}
 
 ImageTypeFloat3D::Pointer ReadDisplayGrid(const std::string& path, std::string& whyNot) {
   return displayGrid(path, nullptr, whyNot);

@@ -6,6 +6,7 @@
 // voxels.
 
 #include <string>
+#include <vector>
 
 #include "ImageTypes.h"
 
@@ -20,6 +21,10 @@ class ImageInfo;
 ImageTypeFloat3D::Pointer ReadDisplayGrid(const std::string& path, std::string& whyNot);
 // The same for a file whose header the caller has already read into `info` (it is not read again).
 ImageTypeFloat3D::Pointer ReadDisplayGrid(const std::string& path, const norvid::ImageInfo& info, std::string& whyNot);
+
+// The grid of a DICOM series whose files (slice order) were listed already; `path` names it in reasons.
+ImageTypeFloat3D::Pointer ReadDicomSeriesGrid(const std::string& path, const std::vector<std::string>& files,
+                                              std::string& whyNot);
 
 // The display grid of an image as read (its own direction), or of the spatial part of a series.
 ImageTypeFloat3D::Pointer DisplayGridOf(const ImageTypeFloat3D* image);

@@ -31,16 +31,22 @@ using ReaderPointer = typename itk::ImageFileReader<TImage>::Pointer;
 // Creates the reader and reads the file into it when that is possible. False (reader never updated, or its
 // update failed) after the reason on standard error and in `reason`. Exceptions of the header inspection
 // pass through.
+// `probed` is the file's header when the caller has read it already (the file is then known not to be DICOM).
 template <class TImage>
-bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader, std::string& reason) {
+bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader, std::string& reason,
+                   const norvid::ImageInfo* probed = nullptr) {
   reader = itk::ImageFileReader<TImage>::New();
-  if (IsDicomFile(fileName) || norvid::directoryExists(fileName)) {
+  if (!probed && (IsDicomFile(fileName) || norvid::directoryExists(fileName))) {
     std::cerr << "Trying to read DICOM file. Please use ReadImage<>.\n";
     reason = "it is DICOM, not an image file";
     return false;
   }
   const unsigned int expected = TImage::ImageDimension;
-  const norvid::ImageInfo info(fileName);
+  std::unique_ptr<norvid::ImageInfo> own;
+  if (!probed) {
+    own = std::make_unique<norvid::ImageInfo>(fileName);
+  }
+  const norvid::ImageInfo& info = probed ? *probed : *own;
   const unsigned int inFile = info.getImageDimensions();
   if (inFile != expected) {
     std::cerr << "Image Dimension mismatch. Return image is expected to be '" << expected
@@ -190,6 +196,24 @@ typename TImage::Pointer ReadImage(const std::string& fileName, const std::strin
 }
 
 template <class TImage>
+typename TImage::Pointer ReadImageFile(const std::string& fileName, const norvid::ImageInfo& info,
+                                       std::string* whyNot) {
+  std::string reason;
+  try {
+    ReaderPointer<TImage> reader;
+    if (!readImageFile<TImage>(fileName, reader, reason, &info)) {
+      tell(whyNot, reason);
+      return nullptr;
+    }
+    return reader->GetOutput();
+  } catch (const std::exception& e) {
+    reportException(fileName, e, reason);
+    tell(whyNot, reason);
+    return nullptr;
+  }
+}
+
+template <class TImage>
 typename TImage::Pointer ReadImageWithOrientFix(const std::string& fileName, const std::string&) {
   std::string reason;
   try {
@@ -225,5 +249,9 @@ template ImageTypeFloat4D::Pointer ReadImage<ImageTypeFloat4D>(const std::string
                                                                const std::string&, std::string*);
 template ImageTypeUInt3D::Pointer ReadImage<ImageTypeUInt3D>(const std::string&, const std::string&, const std::string&,
                                                              std::string*);
+template ImageTypeFloat3D::Pointer ReadImageFile<ImageTypeFloat3D>(const std::string&, const norvid::ImageInfo&,
+                                                                   std::string*);
+template ImageTypeFloat4D::Pointer ReadImageFile<ImageTypeFloat4D>(const std::string&, const norvid::ImageInfo&,
+                                                                   std::string*);
 template ImageTypeFloat3D::Pointer ReadImageWithOrientFix<ImageTypeFloat3D>(const std::string&, const std::string&);
 template ImageTypeUInt3D::Pointer ReadImageWithOrientFix<ImageTypeUInt3D>(const std::string&, const std::string&);

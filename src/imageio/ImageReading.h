@@ -15,12 +15,22 @@
 
 #include "ImageTypes.h"
 
+namespace norvid {
+class ImageInfo;
+}
+
 // A file with the geometry stored in it, or the DICOM series of a folder (or of a DICOM file's folder).
 // A caller that shows the reason of a failure itself passes `whyNot`, which then holds it (e.g. "the file
 // ends inside its compressed data").
 template <class TImage>
 typename TImage::Pointer ReadImage(const std::string& fileName, const std::string& supportedExtensions = "",
                                    const std::string& delimiter = ",", std::string* whyNot = nullptr);
+
+// A file (not DICOM) whose header the caller has read into `info`: it is not read again.
+// Instances: ImageTypeFloat3D, ImageTypeFloat4D.
+template <class TImage>
+typename TImage::Pointer ReadImageFile(const std::string& fileName, const norvid::ImageInfo& info,
+                                       std::string* whyNot = nullptr);
 
 // A non-DICOM file re-oriented to RAI using the file's own direction (axes permuted and flipped, origin and
 // direction moved so that the image keeps its place in physical space).
@@ -42,6 +52,10 @@ extern template ImageTypeFloat4D::Pointer ReadImage<ImageTypeFloat4D>(const std:
                                                                       const std::string&, std::string*);
 extern template ImageTypeUInt3D::Pointer ReadImage<ImageTypeUInt3D>(const std::string&, const std::string&,
                                                                     const std::string&, std::string*);
+extern template ImageTypeFloat3D::Pointer ReadImageFile<ImageTypeFloat3D>(const std::string&, const norvid::ImageInfo&,
+                                                                          std::string*);
+extern template ImageTypeFloat4D::Pointer ReadImageFile<ImageTypeFloat4D>(const std::string&, const norvid::ImageInfo&,
+                                                                          std::string*);
 extern template ImageTypeFloat3D::Pointer ReadImageWithOrientFix<ImageTypeFloat3D>(const std::string&,
                                                                                    const std::string&);
 extern template ImageTypeUInt3D::Pointer ReadImageWithOrientFix<ImageTypeUInt3D>(const std::string&,

@@ -40,6 +40,7 @@
 #include <vtkDataArray.h>
 
 class QCloseEvent;
+class ImageProbe;
 class QTimer;
 class QDragEnterEvent;
 class QDropEvent;
@@ -320,8 +321,11 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
   // Loading, table and navigation state.
   void connectImageManager(SlicerManager* manager);
   void showLoadError(const std::string& fileName, const std::string& reason);
-  bool loadImageFile(const std::string& fileName, bool skipDuplicates);
-  bool loadDicomFolder(const std::string& folder);
+  // Each load takes the file's probe (its one header read); `gridChecked`: the caller has compared the
+  // probe's grid with the first image's already.
+  bool loadImageFile(ImageProbe& probe, bool skipDuplicates, bool gridChecked = false);
+  bool refuseByName(const std::string& fileName);
+  bool loadDicomFolder(ImageProbe& probe, bool gridChecked = false);
   void finishImageLoad(SlicerManager* manager, const std::string& fileName, bool byName);
   void undoImageLoad(SlicerManager* manager, int rowsBefore);
   void removeImageManager(SlicerManager* manager);

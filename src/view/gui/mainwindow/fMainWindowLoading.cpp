@@ -15,8 +15,6 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <future>
-#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -35,6 +33,7 @@
 #include "FileUtils.h"
 #include "ImageInfo.h"
 #include "ImageModality.h"
+#include "ImageProbe.h"
 #include "ImageReading.h"
 #include "ImageSourceFrame.h"
 #include "LoadOrientation.h"
@@ -47,8 +46,6 @@
 #include "fMainWindow.h"
 
 namespace {
-
-const char* const kReadExtensions = ".nii.gz,.nii,.dcm";
 
 // Counts a running load for as long as it lasts, on every way out.
 class LoadScope {
@@ -82,18 +79,20 @@ class WaitCursor {
   bool m_on = false;
 };
 
-bool isDicomPath(const std::string& path) {
-  return norvid::fileExists(path) && IsDicomFile(path);
-}
-
 std::string absoluteFolderOf(const std::string& path) {
   return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
 }
 
 // One key per DICOM series: its first file in slice order (the file itself when no series holds it).
-std::string seriesKeyOf(const std::string& path) {
-  const std::vector<std::string> files = DicomSeriesFiles(absoluteFolderOf(path), path);
-  return files.empty() ? path : QFileInfo(QString::fromStdString(files.front())).absoluteFilePath().toStdString();
+std::string seriesKeyOf(const ImageProbe& probe) {
+  const std::vector<std::string>& files = probe.dicomFiles();
+  return QFileInfo(QString::fromStdString(files.empty() ? probe.path() : files.front()))
+      .absoluteFilePath()
+      .toStdString();
+}
+
+bool isDicom(const ImageProbe& probe) {
+  return probe.kind() == ImageProbe::Kind::DicomSeries;
 }
 
 std::string absoluteOf(const std::string& path) {
@@ -125,61 +124,6 @@ class FailureList {
   std::string* m_previous;
   std::string m_text;
 };
-
-// Files of one openImages call are read on worker threads while the GUI thread loads them one after the
-// other; a load takes its file's image from here instead of reading it again. Only the reading runs there:
-// the checks, the managers and every widget stay on the GUI thread.
-using PrefetchKey = std::pair<const void*, std::string>;
-// The image, or null and why it could not be read.
-using ReadResult = std::pair<ImageTypeFloat3D::Pointer, std::string>;
-std::map<PrefetchKey, std::shared_future<ReadResult>> prefetchedImages;
-
-ReadResult readNow(const std::string& path) {
-  ReadResult result;
-  result.first = ReadImage<ImageTypeFloat3D>(path, kReadExtensions, ",", &result.second);
-  return result;
-}
-
-void prefetchImage(const void* window, const std::string& path) {
-  if (!norvid::fileExists(path) || IsDicomFile(path))
-    return;
-  const std::string extension = norvid::getFilenameExtension(path, false);
-  if (extension != ".nii" && extension != ".nii.gz")
-    return;
-  try {
-    if (norvid::ImageInfo(path).getImageDimensions() != 3)
-      return;
-  } catch (const std::exception&) {
-    return;  // the load itself reports it
-  }
-  prefetchedImages[{window, path}] = std::async(std::launch::async, readNow, path).share();
-}
-
-// The prefetched image of the file, or a fresh read.
-ReadResult readVolume(const void* window, const std::string& path) {
-  auto found = prefetchedImages.find({window, path});
-  if (found == prefetchedImages.end())
-    return readNow(path);
-  std::shared_future<ReadResult> pending = found->second;
-  prefetchedImages.erase(found);
-  try {
-    return pending.get();
-  } catch (const std::exception& error) {
-    return {nullptr, error.what()};
-  }
-}
-
-// Drops what a call read but did not load (duplicates, refused files), waiting for the readers.
-void dropPrefetched(const void* window) {
-  for (auto it = prefetchedImages.begin(); it != prefetchedImages.end();) {
-    if (it->first.first == window) {
-      it->second.wait();
-      it = prefetchedImages.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
 
 // Debug switch for timing start-up: with QUILLON_REPORT_FIRST_FRAME set, one line goes to standard error
 // once each of the three views has rendered after the command-line images were loaded.
@@ -225,17 +169,18 @@ void fMainWindow::openImages(QStringList files, bool callingFromCmd) {
   for (const QString& file : files)
     paths.push_back(norvid::normalizePath(file.toStdString()));
   const int fileCount = static_cast<int>(paths.size());
-  if (paths.size() > 1) {
-    for (const std::string& path : paths)
-      prefetchImage(this, path);
-  }
 
   std::string unsupported;
   std::string inconsistent;
-  std::vector<std::string> kept;
   {
     // One box for the whole call: files that cannot be read are listed with their reasons.
     FailureList unreadable(m_loadFailures);
+    const auto loadProbed = [this](ImageProbe& probe, bool gridChecked = false) {
+      if (!refuseByName(probe.path()))
+        loadImageFile(probe, true, gridChecked);
+    };
+    // Every file's header is read once, here; the checks and the loads below take its probe.
+    std::vector<std::shared_ptr<ImageProbe>> probes;
     // A DICOM series is loaded once per call however many of its files were chosen.
     std::set<std::string> dicomSeries;
     for (const std::string& path : paths) {
@@ -249,44 +194,74 @@ void fMainWindow::openImages(QStringList files, bool callingFromCmd) {
           continue;
         }
       }
-      const bool dicom = isDicomPath(path);
-      if (dicom && !dicomSeries.insert(seriesKeyOf(path)).second)
+      std::shared_ptr<ImageProbe> probe = ImageProbe::of(path);
+      if (isDicom(*probe) && !dicomSeries.insert(seriesKeyOf(*probe)).second)
         continue;
+      probes.push_back(probe);
+    }
+
+    // The grid every further file must be shown on: the loaded first image's, or else that of the first
+    // file that can be read, which becomes the first image unless its voxels cannot be read.
+    const ImageTypeFloat3D* candidate = nullptr;
+    ImageTypeFloat3D::Pointer loadedGrid = referenceGrid(m_slicerManagers);
+    if (!loadedGrid) {
+      for (const auto& probe : probes)
+        if ((candidate = probe->grid()))
+          break;
+    }
+    const ImageTypeFloat3D* reference = loadedGrid ? loadedGrid.GetPointer() : candidate;
+    // Each file's grid is compared once; the verdict stands while the reference does.
+    std::vector<int> fits(probes.size(), -1);
+    for (size_t i = 0; i < probes.size(); ++i) {
+      if (reference && probes[i]->grid() && probes[i]->grid() != reference)
+        fits[i] = SameDisplayGrid(reference, probes[i]->grid()) ? 1 : 0;
+      // Only files that passed their checks are read ahead, while the GUI thread loads the first ones.
+      if (probes.size() > 1 && (fits[i] == 1 || probes[i]->grid() == reference))
+        probes[i]->startReading();
+    }
+
+    std::vector<std::shared_ptr<ImageProbe>> kept;
+    for (size_t i = 0; i < probes.size(); ++i) {
+      ImageProbe& probe = *probes[i];
+      const std::string& path = probe.path();
       if (m_slicerManagers.empty()) {
         // Each file is tried as the first image until one loads: a file that cannot be read never becomes
         // the grid the others are checked against.
         updateProgress(1, "Opening " + path, fileCount);
-        if (dicom)
-          openDicomImages(QString::fromStdString(path));
+        if (isDicom(probe))
+          loadDicomFolder(probe);
         else
-          LoadSlicerImages(path, true);
+          loadProbed(probe);
+        if (!m_slicerManagers.empty() && probe.grid() != reference) {
+          // Another file than the one the others were compared with became the first image.
+          reference = probe.grid();
+          std::fill(fits.begin(), fits.end(), -1);
+        }
         continue;
       }
       // Checked against the first loaded image as it is shown, whatever order the file stores its axes in.
-      std::string whyNot;
-      ImageTypeFloat3D::Pointer grid = ReadDisplayGrid(path, whyNot);
-      if (!grid)
-        unreadable.add(path, whyNot);
-      else if (SameDisplayGrid(referenceGrid(m_slicerManagers), grid))
-        kept.push_back(path);
+      if (!probe.grid())
+        unreadable.add(path, probe.whyNot());
+      else if (fits[i] == 1 || (fits[i] == -1 && SameDisplayGrid(referenceGrid(m_slicerManagers), probe.grid())))
+        kept.push_back(probes[i]);
       else
         inconsistent += path + "\n";
     }
 
     int position = 1;
-    for (const std::string& path : kept) {
+    for (const auto& probe : kept) {
+      const std::string& path = probe->path();
       m_progressBar->setMaximum(fileCount);
       m_progressBar->setValue(position++);
       m_statusLabel->setText(QString::fromStdString("Opening " + path));
       QTimer::singleShot(10000, m_statusLabel, &QLabel::clear);
       // Only repaints and timers: a click must not close or load an image in the middle of this load.
       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      if (isDicomPath(path))
-        openDicomImages(QString::fromStdString(path));
+      if (isDicom(*probe))
+        loadDicomFolder(*probe, true);
       else
-        LoadSlicerImages(path, true);
+        loadProbed(*probe, true);
     }
-    dropPrefetched(this);
 
     const std::string& failed = unreadable.text();
     if (!unsupported.empty() || !inconsistent.empty() || !failed.empty()) {
@@ -318,37 +293,43 @@ void fMainWindow::showLoadError(const std::string& fileName, const std::string& 
 
 void fMainWindow::LoadSlicerImages(const std::string& fileName, bool skipDuplicates) {
   LoadScope scope(m_loadDepth);
+  if (!refuseByName(fileName))
+    loadImageFile(*ImageProbe::of(fileName), skipDuplicates);
+}
+
+// True (after its box) when the name alone says the file is not loaded: missing, a zip archive, a folder,
+// the two-file format or another extension. Each refusal says which path it is and what was found there.
+bool fMainWindow::refuseByName(const std::string& fileName) {
   if (!norvid::fileExists(fileName)) {
     showLoadError(fileName, "the file was not found");
-    return;
+    return true;
   }
   const std::string extension = norvid::getFilenameExtension(fileName, false);
   if (extension == ".zip") {
     norvid::ShowErrorMessage("Please extract the zip file before trying to load into Quillon.", this, "Error");
-    return;
+    return true;
   }
-  // Each refusal says which path it is and what was found there.
   if (norvid::directoryExists(fileName)) {
     showLoadError(fileName, "it is a folder; to open a DICOM series, open one of its files");
-    return;
+    return true;
   }
   const std::string lower = norvid::toLowerCase(extension);
   if (lower == ".hdr" || lower == ".img") {
     showLoadError(fileName,
                   "it is one file of the two-file .hdr/.img format, which is not supported; convert the pair "
                   "to a single NIfTI file (.nii or .nii.gz)");
-    return;
+    return true;
   }
   if (extension != ".nii" && extension != ".nii.gz") {
     showLoadError(fileName,
                   "Only DICOM (dcm) or NIfTI (nii/nii.gz) images are supported right now; please "
                   "contact NORVID for adding extended support");
-    return;
+    return true;
   }
-  loadImageFile(fileName, skipDuplicates);
+  return false;
 }
 
-bool fMainWindow::loadImageFile(const std::string& fileName, bool skipDuplicates) {
+bool fMainWindow::loadImageFile(ImageProbe& probe, bool skipDuplicates, bool gridChecked) {
   WaitCursor cursor;
   SlicerManager* manager = nullptr;
   const bool sliderWasEnabled = m_imageSlider->isEnabled();
@@ -356,27 +337,33 @@ bool fMainWindow::loadImageFile(const std::string& fileName, bool skipDuplicates
   const int sliderMaximum = m_imageSlider->maximum();
   bool sliderChanged = false;
   const int rowsBefore = m_imagesTable->rowCount();
+  const std::string& fileName = probe.path();
   std::string loadName = fileName;
+  // A 2-D file is loaded from its one-slice volume, probed in its turn.
+  std::shared_ptr<ImageProbe> converted;
+  ImageProbe* loaded = &probe;
   try {
-    auto info = std::make_unique<norvid::ImageInfo>(fileName);
-    if (!info->getImageIOBase())
-      throw std::runtime_error("its header could not be read");
-    unsigned int dimensions = info->getImageDimensions();
+    if (!probe.info())
+      throw std::runtime_error(probe.whyNot());
+    unsigned int dimensions = probe.info()->getImageDimensions();
     if (dimensions == 2) {
       loadName = ConversionFrom2Dto3D(fileName);
       if (loadName.empty())
         throw std::runtime_error("two-dimensional images cannot be converted for display");
-      info = std::make_unique<norvid::ImageInfo>(loadName);
-      dimensions = info->getImageDimensions();
+      converted = ImageProbe::of(loadName);
+      loaded = converted.get();
+      if (!loaded->info())
+        throw std::runtime_error(loaded->whyNot());
+      dimensions = loaded->info()->getImageDimensions();
+      gridChecked = false;
     }
+    const norvid::ImageInfo* info = loaded->info();
     if (!m_slicerManagers.empty()) {
       // Compared as shown: re-oriented like every image, so a copy that stores its axes in another order
       // fits, and a 4-D file is compared on its spatial grid.
-      std::string whyNot;
-      ImageTypeFloat3D::Pointer grid = ReadDisplayGrid(loadName, *info, whyNot);
-      if (!grid)
-        throw std::runtime_error(whyNot);
-      if (!SameDisplayGrid(referenceGrid(m_slicerManagers), grid)) {
+      if (!loaded->grid())
+        throw std::runtime_error(loaded->whyNot());
+      if (!gridChecked && !SameDisplayGrid(referenceGrid(m_slicerManagers), loaded->grid())) {
         norvid::ShowErrorMessage(kInconsistentImage, this, "Error");
         return false;
       }
@@ -397,7 +384,7 @@ bool fMainWindow::loadImageFile(const std::string& fileName, bool skipDuplicates
     int modality = QUILLON::DEF;
     if (dimensions == 4) {
       std::string whyNot;
-      ImageTypeFloat4D::Pointer series = ReadImage<ImageTypeFloat4D>(loadName, kReadExtensions, ",", &whyNot);
+      ImageTypeFloat4D::Pointer series = ReadImageFile<ImageTypeFloat4D>(loadName, *info, &whyNot);
       if (!series)
         throw std::runtime_error(whyNot);
       recordSourceFrame(*frame, series.GetPointer());
@@ -410,10 +397,10 @@ bool fMainWindow::loadImageFile(const std::string& fileName, bool skipDuplicates
       modality = QUILLON::PERFUSION;
     } else {
       manager->SetOrigin(info->getImageOrigins());
-      const ReadResult read = readVolume(this, loadName);
-      ImageTypeFloat3D::Pointer image = read.first;
+      std::string whyNot;
+      ImageTypeFloat3D::Pointer image = loaded->readVolume(whyNot);
       if (!image)
-        throw std::runtime_error(read.second);
+        throw std::runtime_error(whyNot);
       recordSourceFrame(*frame, image.GetPointer());
       manager->SetImage(orientForDisplay(image));
       modality = norvid::GuessImageType(loadName);
@@ -422,7 +409,7 @@ bool fMainWindow::loadImageFile(const std::string& fileName, bool skipDuplicates
     m_lastInputFolder = QString::fromStdString(norvid::getFilenamePath(loadName, false));
     manager->SetFilename(loadName);
     finishImageLoad(manager, loadName, true);
-    if (const std::string note = ReducedPixelNote(fileName, *info->getImageIOBase()); !note.empty())
+    if (const std::string note = ReducedPixelNote(fileName, *probe.info()->getImageIOBase()); !note.empty())
       norvid::ShowErrorMessage(note, this, "Information");
     return true;
   } catch (const std::exception& error) {
@@ -439,27 +426,31 @@ bool fMainWindow::loadImageFile(const std::string& fileName, bool skipDuplicates
 
 void fMainWindow::openDicomImages(QString path) {
   LoadScope scope(m_loadDepth);
-  loadDicomFolder(path.toStdString());
+  loadDicomFolder(*ImageProbe::of(norvid::normalizePath(path.toStdString())));
 }
 
-// `path` is a folder (its first series) or one file of a series (that file's series).
-bool fMainWindow::loadDicomFolder(const std::string& path) {
+// The probe names a folder (its first series) or one file of a series (that file's series).
+bool fMainWindow::loadDicomFolder(ImageProbe& probe, bool gridChecked) {
   WaitCursor cursor;
   SlicerManager* manager = nullptr;
   const int rowsBefore = m_imagesTable->rowCount();
-  const bool folderOnly = norvid::directoryExists(path);
+  const std::string& path = probe.path();
+  const bool folderOnly = probe.kind() == ImageProbe::Kind::Folder;
   const std::string folder = folderOnly ? path : absoluteFolderOf(path);
   try {
-    std::string whyNot = "the file was not found";
+    std::string whyNot = probe.whyNot();
     ImageTypeFloat3D::Pointer image;
-    if (norvid::pathExists(path))
-      image = ReadImage<ImageTypeFloat3D>(path, kReadExtensions, ",", &whyNot);
+    if (probe.kind() == ImageProbe::Kind::Folder || probe.kind() == ImageProbe::Kind::DicomSeries)
+      image = probe.readVolume(whyNot);
+    else if (whyNot.empty())
+      whyNot = "it is not a DICOM file";
     if (!image) {
       showLoadError(path, whyNot);
       return false;
     }
     // A series goes through the same check as a file, on the grid it was read with.
-    if (!m_slicerManagers.empty() && !SameDisplayGrid(referenceGrid(m_slicerManagers), DisplayGridOf(image))) {
+    if (!gridChecked && !m_slicerManagers.empty() &&
+        !SameDisplayGrid(referenceGrid(m_slicerManagers), DisplayGridOf(image))) {
       norvid::ShowErrorMessage(kInconsistentImage, this, "Error");
       return false;
     }

@@ -1,6 +1,8 @@
 // Loading a label mask from a file into the one mask, and changing its label values.
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <stdexcept>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "FileUtils.h"
 #include "ImageEditing.h"
 #include "ImageInfo.h"
+#include "ImageProbe.h"
 #include "ImageReading.h"
 #include "ImageSourceFrame.h"
 #include "ImageWriting.h"
@@ -31,7 +34,6 @@
 namespace {
 
 const char* const kNoImage = "Please load an image before trying to load an ROI";
-const char* const kReadExtensions = ".nii.gz,.nii,.dcm";
 const char* const kOrientExtensions = ".nii.gz,.nii";
 
 // The mask's float voxels, or null when it has not been set up (or holds fewer values than voxels).
@@ -107,14 +109,16 @@ void fMainWindow::readMaskFile(std::string maskFileName) {
   try {
     std::string fileName = maskFileName;
     bool fullCheck = true;
-    if (IsDicomFile(fileName)) {
+    // The file's one header read.
+    const std::shared_ptr<ImageProbe> probe = ImageProbe::of(fileName);
+    if (probe->kind() == ImageProbe::Kind::DicomSeries) {
       const std::string folder = norvid::getFilenamePath(fileName, false);
       if (norvid::filesInDirectory(folder).size() == 1) {
         fileName = ConversionFrom2Dto3D(fileName);
       } else {
         // The series of the named file, which need not be the folder's first.
         std::string whyNot;
-        ImageTypeFloat3D::Pointer series = ReadImage<ImageTypeFloat3D>(fileName, kReadExtensions, ",", &whyNot);
+        ImageTypeFloat3D::Pointer series = probe->readVolume(whyNot);
         if (!series) {
           norvid::ShowErrorMessage(unreadable + ": " + whyNot + ".", this, "Error");
           return;
@@ -127,11 +131,11 @@ void fMainWindow::readMaskFile(std::string maskFileName) {
         return;
       }
     } else {
-      const norvid::ImageInfo info(fileName);
-      if (!info.getImageIOBase()) {
-        norvid::ShowErrorMessage(unreadable + ".", this, "Error");
-        return;
+      if (!probe->info()) {
+        // An unreadable header is refused as before, with its reason.
+        throw std::runtime_error(probe->whyNot());
       }
+      const norvid::ImageInfo& info = *probe->info();
       ImageTypeFloat3D::Pointer image = displayImageOf(first);
       if (!image) {
         norvid::ShowErrorMessage(unreadable + ".", this, "Error");
