@@ -13,22 +13,6 @@
 
 namespace {
 
-// The whole file, inflated when it is gzip-compressed. False when it cannot be read.
-bool readWhole(const std::string& fileName, std::string& bytes) {
-  gzFile in = gzopen(fileName.c_str(), "rb");  // reads plain files as they are
-  if (!in) {
-    return false;
-  }
-  bytes.clear();
-  char buffer[1 << 16];
-  int count = 0;
-  while ((count = gzread(in, buffer, sizeof buffer)) > 0) {
-    bytes.append(buffer, static_cast<size_t>(count));
-  }
-  const bool ok = count == 0;
-  return gzclose(in) == Z_OK && ok;
-}
-
 bool gzipCompress(const std::string& plain, std::string& packed) {
   z_stream stream{};
   // 15 window bits plus 16: a gzip member, as the NIfTI writer makes it, at zlib's default level.
@@ -65,7 +49,7 @@ bool KeepNiftiPlacement(const std::string& source, const std::string& written, s
   }
   std::string bytes;
   norvid::NiftiHeader to;
-  if (!readWhole(written, bytes) ||
+  if (!norvid::readWholeInflated(written, bytes) ||
       !norvid::parseNiftiHeader(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), to)) {
     if (reason) {
       *reason = "the written file '" + written + "' could not be read back";

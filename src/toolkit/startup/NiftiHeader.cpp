@@ -206,6 +206,20 @@ bool readNiftiHeader(const std::string& fileName, NiftiHeader& header) {
   return got > 0 && parseNiftiHeader(bytes, static_cast<std::size_t>(got), header);
 }
 
+bool readWholeInflated(const std::string& fileName, std::string& bytes) {
+  std::unique_ptr<gzFile_s, GzFileCloser> in(gzopen(fileName.c_str(), "rb"));
+  if (!in) {
+    return false;
+  }
+  bytes.clear();
+  char buffer[1 << 16];
+  int count = 0;
+  while ((count = gzread(in.get(), buffer, sizeof buffer)) > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  return count == 0;
+}
+
 bool hasNegativeSpacing(const NiftiHeader& header) {
   for (int axis = 1; axis <= 3 && axis <= header.dim[0]; ++axis) {
     if (header.pixdim[axis] < 0) {
@@ -220,17 +234,8 @@ std::string copyWithPositiveSpacing(const std::string& fileName) {
   if (!readNiftiHeader(fileName, header) || !header.singleFile) {
     return "";
   }
-  std::unique_ptr<gzFile_s, GzFileCloser> in(gzopen(fileName.c_str(), "rb"));
-  if (!in) {
-    return "";
-  }
   std::string bytes;
-  char buffer[1 << 16];
-  int count = 0;
-  while ((count = gzread(in.get(), buffer, sizeof buffer)) > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
-  if (count < 0 || bytes.size() < static_cast<std::size_t>(header.headerSize())) {
+  if (!readWholeInflated(fileName, bytes) || bytes.size() < static_cast<std::size_t>(header.headerSize())) {
     return "";
   }
   // Clearing the sign bit makes the value positive in either byte order and either width.

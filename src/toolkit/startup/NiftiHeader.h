@@ -70,6 +70,10 @@ bool parseNiftiHeader(const unsigned char* bytes, std::size_t count, NiftiHeader
 // cannot be read or does not start with a NIfTI header.
 bool readNiftiHeader(const std::string& fileName, NiftiHeader& header);
 
+// The whole content of a file, inflated when it is gzip-compressed (a plain file as it is). False when it
+// cannot be read to its end.
+bool readWholeInflated(const std::string& fileName, std::string& bytes);
+
 // NIfTI readers take a negative pixdim[1..3] by its size: the sign of the orientation is in qfac
 // (pixdim[0]). ITK reads it as a flipped axis, or refuses the file. True when the header has one.
 bool hasNegativeSpacing(const NiftiHeader& header);

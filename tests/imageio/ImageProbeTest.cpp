@@ -1,0 +1,92 @@
+// The one header read of a file: what it is, its DICOM series, its grid as shown and why it cannot be
+// read, and its voxels read ahead or on demand, for files as other tools write them.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DisplayGrid.h"
+#include "ImageFixtures.h"
+#include "ImageProbe.h"
+#include "ImageReading.h"
+#include "OtherToolFiles.h"
+#include "TestSupport.h"
+
+using fixtures::capture;
+
+namespace {
+
+class ImageProbeTest : public ::testing::Test {
+ protected:
+  testsupport::TempDir dir;
+};
+
+TEST_F(ImageProbeTest, EachKindOfFileIsProbedOnceWithItsGridOrItsReason) {
+  ASSERT_TRUE(othertools::write({"scaled", dir / "t1.nii.gz", "0.5", "0"}));
+  ASSERT_TRUE(othertools::write({"reorient", dir / "t1.nii.gz", dir / "pir.nii", "PIR"}));
+  ASSERT_TRUE(othertools::write({"series", dir / "two", "4", "16", "12", "0.8", "1.2"}));
+  ASSERT_TRUE(othertools::write({"series", dir / "two", "6", "20", "24", "0.7", "2", "prefix=IMB"}));
+  ASSERT_TRUE(othertools::write({"series", dir / "gap", "6", "16", "16", "0.7", "2", "skip=3"}));
+  ASSERT_TRUE(othertools::copyFile(dir / "t1.nii.gz", dir / "packed.nii"));
+  testsupport::writeFile(dir / "notes.txt", "notes\n");
+
+  using Kind = ImageProbe::Kind;
+  struct Case {
+    std::string path;
+    Kind kind;
+    size_t dicomFiles;
+    itk::Size<3> shown;  // {0,0,0}: no grid, `reason` says why
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {dir / "t1.nii.gz", Kind::Nifti, 0, {{6, 7, 5}}, ""},
+      {dir / "pir.nii", Kind::Nifti, 0, {{6, 7, 5}}, ""},  // shown in RAI whatever the stored order
+      {othertools::nibabelFile("functional.nii"), Kind::Nifti, 0, {{17, 21, 3}}, ""},  // 4-D: its spatial grid
+      {dir / "two/IMB0003", Kind::DicomSeries, 6, {{24, 20, 6}}, ""},
+      {dir / "two/IM0002", Kind::DicomSeries, 4, {{12, 16, 4}}, ""},
+      {dir / "two", Kind::Folder, 4, {{12, 16, 4}}, ""},
+      {dir / "gap/IM0001", Kind::DicomSeries, 5, {}, "a slice is missing between 'IM0003'"},
+      {dir / "packed.nii", Kind::Nifti, 0, {}, "gzip-compressed data under a name without .gz"},
+      {dir / "notes.txt", Kind::Other, 0, {}, "Could not read the input image information"},
+      {dir / "missing.nii", Kind::Missing, 0, {}, "the file was not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::shared_ptr<ImageProbe> probe;
+    capture([&] { probe = ImageProbe::of(c.path); });
+    EXPECT_EQ(probe->kind(), c.kind);
+    EXPECT_EQ(probe->dicomFiles().size(), c.dicomFiles);
+    if (c.shown[0] == 0) {
+      EXPECT_FALSE(probe->grid());
+      EXPECT_NE(probe->whyNot().find(c.reason), std::string::npos) << probe->whyNot();
+      continue;
+    }
+    ASSERT_TRUE(probe->grid()) << probe->whyNot();
+    EXPECT_EQ(probe->grid()->GetLargestPossibleRegion().GetSize(), c.shown);
+    // The grid is the one the read image is shown on.
+    if (probe->dimensions() == 3) {
+      std::string whyNot;
+      ImageTypeFloat3D::Pointer image;
+      capture([&] { image = probe->readVolume(whyNot); });
+      ASSERT_TRUE(image) << whyNot;
+      EXPECT_TRUE(SameDisplayGrid(probe->grid(), DisplayGridOf(image.GetPointer())));
+    }
+  }
+}
+
+// A read started ahead gives the same voxels as a read on demand, and a probe dropped while reading
+// waits for its reader.
+TEST_F(ImageProbeTest, AReadAheadGivesTheVoxelsOfAReadOnDemand) {
+  ASSERT_TRUE(othertools::write({"scaled", dir / "t1.nii.gz", "0.25", "-3"}));
+  std::shared_ptr<ImageProbe> ahead = ImageProbe::of(dir / "t1.nii.gz");
+  std::shared_ptr<ImageProbe> now = ImageProbe::of(dir / "t1.nii.gz");
+  ahead->startReading();
+  std::string whyNot;
+  ImageTypeFloat3D::Pointer a = ahead->readVolume(whyNot);
+  ImageTypeFloat3D::Pointer b = now->readVolume(whyNot);
+  ASSERT_TRUE(a && b) << whyNot;
+  EXPECT_TRUE(fixtures::sameVoxels(a.GetPointer(), b.GetPointer()));
+  ImageProbe::of(dir / "t1.nii.gz")->startReading();
+}
+
+}  // namespace
