@@ -31,7 +31,6 @@
 #include "DisplayGrid.h"
 #include "FileNameHelpers.h"
 #include "FileUtils.h"
-#include "ImageInfo.h"
 #include "ImageModality.h"
 #include "ImageProbe.h"
 #include "ImageReading.h"

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -14,6 +17,7 @@
 #include "LoadingFixtures.h"
 #include "OtherToolFiles.h"
 #include "SlicerManager.h"
+#include "fBottomImageInfoTip.h"
 
 namespace fs = std::filesystem;
 
@@ -270,6 +274,19 @@ TEST_F(OtherToolImagesTest, ScannerFoldersShowTheNamedSeriesOrSayWhyNot) {
     EXPECT_FLOAT_EQ(largestShown(window().m_slicerManagers[0]), c.largest);
     std::string blank;
     EXPECT_TRUE(loading::everyViewShowsAnImage(window(), &blank)) << "no image in: " << blank;
+    if (c.file == path("ct/IM0001")) {
+      // The Information bar shows the real value of a voxel typed into it: stored 1, slope 0.5.
+      fBottomImageInfoTip* bar = window().m_infoTip;
+      for (QLineEdit* field : {bar->m_xField, bar->m_yField, bar->m_zField}) {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+      }
+      QTest::keyClicks(bar->m_xField, "1");
+      QTest::keyClicks(bar->m_yField, "0");
+      QTest::keyClicks(bar->m_zField, "0");
+      QTest::mouseClick(bar->m_updateButton, Qt::LeftButton);
+      EXPECT_TRUE(bar->m_valueLabel->text().contains("-1023.5")) << bar->m_valueLabel->text().toStdString();
+    }
   }
 
   // Both series of the folder open side by side only where their grids agree: here they do not.
