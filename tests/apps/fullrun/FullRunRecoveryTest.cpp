@@ -72,22 +72,29 @@ TEST_F(FullRunRecovery, AKilledRunIsMadeWholeByTheRerun) {
     const char* what;
     int signal;
     std::string waitFor;  // relative to the output folder
+    const char* slowMs;   // how long the pipeline leaves each image cut in half
   };
   const Case cases[] = {
-      {"SIGKILL while the pipeline writes the first subject", SIGKILL, "DataForQC/Subject001/brain_T2.nii.gz"},
-      {"SIGKILL while the pipeline writes the second subject", SIGKILL, "DataForQC/Subject002/brain_T1.nii.gz"},
-      {"SIGINT while the pipeline writes the first subject", SIGINT, "DataForQC/Subject001/brain_FL.nii.gz"},
+      {"SIGKILL while the pipeline writes the first subject", SIGKILL, "DataForQC/Subject001/brain_T2.nii.gz", "400"},
+      {"SIGKILL while the pipeline writes the second subject", SIGKILL, "DataForQC/Subject002/brain_T1.nii.gz", "400"},
+      {"SIGINT while the pipeline writes the first subject", SIGINT, "DataForQC/Subject001/brain_FL.nii.gz", "400"},
+      {"SIGKILL when the segmentation of the first subject has begun", SIGKILL,
+       "DataForHalvo/Subject001/SegmentationsForQC", "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string out = m_work / ("out-" + std::to_string(&c - cases));
     {
-      BackgroundProcess killed("fullrun", args(out), {{"GLIMRA_STANDIN_SLOW_MS", "400"}}, m_work.path());
+      BackgroundProcess killed("fullrun", args(out), {{"GLIMRA_STANDIN_SLOW_MS", c.slowMs}}, m_work.path());
       ASSERT_TRUE(testsupport::waitForFile(out + "/" + c.waitFor, 30000));
       killed.signalGroup(c.signal);
       const ProcessResult r = killed.wait();
-      EXPECT_NE(r.exitCode, 0);
-      EXPECT_FALSE(contains(r.out, "Successfully finished.")) << r.out;
+      // A run killed in its last moments may have ended just before; it then ended as a whole run does.
+      if (r.exitCode == 0) {
+        EXPECT_TRUE(endsWithSuccess(r.out)) << r.out;
+      } else {
+        EXPECT_FALSE(contains(r.out, "Successfully finished.")) << r.out;
+      }
     }
     const ProcessResult rerun = runProgram("fullrun", args(out), {}, m_work.path());
     EXPECT_EQ(rerun.exitCode, 0) << rerun.err;

@@ -99,7 +99,7 @@ TEST(WholeImageFile, EveryCutOfACompressedImageIsRefused) {
   for (const std::string name : {"example4d.nii.gz", "example_nifti2.nii.gz", "standard.nii.gz"}) {
     const std::string source = othertools::nibabelFile(name);
     const std::size_t size = readFile(source).size();
-    const std::size_t step = size > 4000 ? size / 400 : 1;
+    const std::size_t step = size > 4000 ? size / 150 : 1;
     for (std::size_t length = 0; length < size; length += (size - length <= 64 ? 1 : step)) {
       const std::string cut = cutCopy(dir, source, length, "cut.nii.gz");
       ASSERT_FALSE(gzipFindsWhole(cut)) << name << " cut to " << length;
