@@ -6,7 +6,10 @@
 #include <QWheelEvent>
 #include <cmath>
 
-WebZoomControls::WebZoomControls(QWebEngineView* view, QWidget* parent) : QObject(parent), m_view(view) {
+#include "DeferredWebPage.h"
+
+WebZoomControls::WebZoomControls(DeferredWebPage* page, QWidget* parent)
+    : QObject(parent), m_page(page), m_view(page->view()) {
   zoomSlider = new QSlider(Qt::Horizontal, parent);
   zoomSlider->setObjectName("zoomSlider");
   zoomSlider->setRange(0, (kMaximumPercent - kMinimumPercent) / kStepPercent);
@@ -52,7 +55,7 @@ bool WebZoomControls::eventFilter(QObject* watched, QEvent* event) {
 void WebZoomControls::applyZoom(int percent) {
   if (percent < kMinimumPercent || percent > kMaximumPercent || percent == m_percent)
     return;
-  m_view->setZoomFactor(percent / 100.0);
+  m_page->setZoomFactor(percent / 100.0);
   m_percent = percent;
   percentLabel->setText(QString::number(percent));
   const QSignalBlocker blocker(zoomSlider);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+class DeferredWebPage;
 class QWebEngineView;
 class QWheelEvent;
 class QWidget;
@@ -21,7 +22,7 @@ class WebZoomControls : public QObject {
   // The widgets are children of `parent`; the owner places them in its layout and connects them.
   // Control + wheel over the page is taken here too: the page's own zoom would leave the percent,
   // the slider and the 40..400 range behind.
-  WebZoomControls(QWebEngineView* view, QWidget* parent);
+  WebZoomControls(DeferredWebPage* page, QWidget* parent);
 
   int percent() const { return m_percent; }
   // Out of 40..400 or unchanged: nothing happens. The slider follows without signalling.
@@ -43,6 +44,7 @@ class WebZoomControls : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  DeferredWebPage* m_page;
   QWebEngineView* m_view;
   int m_percent = 100;
 };

@@ -9,6 +9,7 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include "DeferredWebPage.h"
 #include "FileUtils.h"
 #include "HelpPages.h"
 #include "InstallationLookups.h"
@@ -20,7 +21,8 @@ fHelpDialog::fHelpDialog() : QDialog() {
   m_homePage = norvid::normalizePath(m_documentationFolder + "/index.html");
 
   m_webView = new QWebEngineView();
-  m_zoom = new WebZoomControls(m_webView, this);
+  m_page = new DeferredWebPage(m_webView, this);
+  m_zoom = new WebZoomControls(m_page, this);
   m_homeButton = navigationButton("homeButton", "home.png", "Home");
   m_backButton = navigationButton("backButton", "back.png", "Back");
   m_forwardButton = navigationButton("forwardButton", "forward.png", "Forward");
@@ -54,7 +56,7 @@ fHelpDialog::fHelpDialog() : QDialog() {
   connect(m_zoom->zoomOutButton, &QPushButton::clicked, this, &fHelpDialog::on_zoomOutButton_clicked);
   connect(m_zoom->zoomSlider, &QSlider::valueChanged, this, &fHelpDialog::on_zoomSliderMoved);
 
-  helppages::loadIfExists(m_webView, m_homePage);
+  helppages::loadIfExists(m_page, m_homePage);
   QApplication::processEvents();
 }
 
@@ -78,22 +80,25 @@ QPushButton* fHelpDialog::navigationButton(const char* objectName, const char* i
 void fHelpDialog::openHelpPage(std::string page) {
   // Looked up again: the data folder may have been (re)installed since the dialog was built.
   const std::string documentationFolder = helppages::documentationFolder(norvid::getDataDirectory());
-  helppages::loadIfExists(m_webView, documentationFolder + "/" + page);
+  helppages::loadIfExists(m_page, documentationFolder + "/" + page);
 }
 
 void fHelpDialog::on_homeButton_clicked() {
-  helppages::load(m_webView, m_homePage);
+  helppages::load(m_page, m_homePage);
 }
 
 void fHelpDialog::on_backButton_clicked() {
+  m_page->start();
   m_webView->back();
 }
 
 void fHelpDialog::on_forwardButton_clicked() {
+  m_page->start();
   m_webView->forward();
 }
 
 void fHelpDialog::on_refreshButton_clicked() {
+  m_page->start();
   m_webView->reload();
 }
 

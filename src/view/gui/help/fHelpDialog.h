@@ -1,13 +1,15 @@
 #pragma once
 // The help browser: the documentation installed beside the data folder ("../share/doc/") in a web
 // view with back, forward, refresh, home and zoom. Built once by the main window and shown, not run
-// modally, whenever a panel asks for a page; it keeps its history and zoom between showings.
+// modally, whenever a panel asks for a page; it keeps its history and zoom between showings. Its web
+// engine starts when it is first shown.
 #include <QDialog>
 #include <QPushButton>
 #include <string>
 
 #include "WebZoomControls.h"
 
+class DeferredWebPage;
 class QWebEngineView;
 class QWheelEvent;
 
@@ -45,6 +47,7 @@ class fHelpDialog : public QDialog {
   std::string m_documentationFolder;
   std::string m_homePage;
   QWebEngineView* m_webView;
+  DeferredWebPage* m_page;  // child of the window
   WebZoomControls* m_zoom;  // child of the window
   QPushButton* m_homeButton;
   QPushButton* m_backButton;

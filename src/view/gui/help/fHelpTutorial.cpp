@@ -8,13 +8,15 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include "DeferredWebPage.h"
 #include "HelpPages.h"
 #include "InstallationLookups.h"
 
 fHelpTutorial::fHelpTutorial() : QDialog() {
   m_webView = new QWebEngineView(this);
   m_webView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  m_zoom = new WebZoomControls(m_webView, this);
+  m_page = new DeferredWebPage(m_webView, this);
+  m_zoom = new WebZoomControls(m_page, this);
   m_zoom->zoomSlider->setMaximumWidth(100);
 
   m_dataDirectory = norvid::getDataDirectory();
@@ -48,7 +50,7 @@ fHelpTutorial::fHelpTutorial() : QDialog() {
   connect(m_zoom->zoomOutButton, &QPushButton::clicked, this, &fHelpTutorial::onZoomOutBtnClicked);
   connect(m_zoom->zoomSlider, &QSlider::valueChanged, this, &fHelpTutorial::onZoomSliderMoved);
 
-  helppages::loadIfExists(m_webView, m_creditsPage);
+  helppages::loadIfExists(m_page, m_creditsPage);
   QApplication::processEvents();
 }
 

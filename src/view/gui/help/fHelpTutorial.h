@@ -1,12 +1,14 @@
 #pragma once
 // "About Quillon": a modal window with the credits page and "Never show again", whose state goes to
-// the main window. The main window builds and wires it but nothing shows it.
+// the main window. The main window builds and wires it but nothing shows it, so its web engine (started
+// on the first show) does not start.
 #include <QCheckBox>
 #include <QDialog>
 #include <string>
 
 #include "WebZoomControls.h"
 
+class DeferredWebPage;
 class QWebEngineView;
 class QWheelEvent;
 
@@ -38,6 +40,7 @@ class fHelpTutorial : public QDialog {
   std::string m_documentationFolder;
   std::string m_creditsPage;
   QWebEngineView* m_webView;
+  DeferredWebPage* m_page;  // child of the window
   WebZoomControls* m_zoom;  // child of the window
   QCheckBox* m_confirmationCheckBox;
 };

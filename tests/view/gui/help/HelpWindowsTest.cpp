@@ -11,6 +11,8 @@
 #include <QWebEngineHistory>
 #include <QWebEngineView>
 #include <QWheelEvent>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +48,44 @@ bool waitForTitle(QWebEngineView* view, const QString& title, int timeoutMs = 30
 
 // What must not happen cannot be waited for; the page gets this long to show it happening anyway.
 constexpr int kWrongChangeWindowMs = 300;
+
+// Processes of the web engine (its zygote, renderers and GPU process) below this test program.
+int webEngineProcesses() {
+  std::vector<std::pair<pid_t, pid_t>> parents;  // (pid, parent) of every web engine process
+  std::vector<std::pair<pid_t, pid_t>> all;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string text;
+    if (!std::getline(stat, text))
+      continue;
+    // "pid (comm) state ppid ...": the command name may hold blanks, so it is cut at the last ')'.
+    const std::size_t open = text.find('('), close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos)
+      continue;
+    const pid_t pid = std::atoi(text.c_str());
+    const pid_t parent = std::atoi(text.c_str() + close + 4);
+    all.emplace_back(pid, parent);
+    if (text.compare(open + 1, close - open - 1, "QtWebEngineProc") == 0)
+      parents.emplace_back(pid, parent);
+  }
+  auto isOurs = [&all](pid_t pid) {
+    for (int depth = 0; depth < 16 && pid > 1; ++depth) {
+      if (pid == getpid())
+        return true;
+      pid_t next = 0;
+      for (const auto& [child, parent] : all)
+        if (child == pid)
+          next = parent;
+      pid = next;
+    }
+    return false;
+  };
+  int count = 0;
+  for (const auto& process : parents)
+    if (isOurs(process.second))
+      ++count;
+  return count;
+}
 
 std::vector<std::string> logLines() {
   std::vector<std::string> lines;
@@ -205,6 +245,7 @@ TEST_F(HelpWindowsTest, HelpDialogOpensHomePageWithItsControls) {
     EXPECT_FALSE(button->icon().isNull());  // the installed navigation icons
     EXPECT_LE(button->maximumWidth(), 30);
   }
+  dialog.show();
   ASSERT_TRUE(waitForTitle(dialog.webView(), kIndexTitle));
   EXPECT_EQ(dialog.webView()->url(), QUrl::fromLocalFile(QString::fromStdString(dialog.homePage())));
 }
@@ -240,6 +281,7 @@ TEST_F(HelpWindowsTest, HomeBackForwardAndRefresh) {
 
 TEST_F(HelpWindowsTest, MissingPageLogsOneLineAndKeepsThePage) {
   fHelpDialog dialog;
+  dialog.show();
   QWebEngineView* view = dialog.webView();
   dialog.openHelpPage("Getting_Started.html");
   ASSERT_TRUE(waitForTitle(view, kGettingStartedTitle));
@@ -266,6 +308,7 @@ TEST_F(HelpWindowsTest, TutorialShowsCreditsAndReportsNeverShowAgain) {
   EXPECT_EQ(tutorial.windowTitle(), "About Quillon");
   EXPECT_TRUE(tutorial.isModal());
   EXPECT_EQ(tutorial.creditsPage(), installedDocumentationFolder() + "/1_credits.html");
+  tutorial.show();
   ASSERT_TRUE(waitForTitle(tutorial.webView(), kCreditsTitle));
 
   auto* neverShow = tutorial.findChild<QCheckBox*>("confirmationCheckBox");
@@ -317,7 +360,6 @@ TEST_F(MainWindowHelpTest, PanelHelpRequestsOpenTheirPageInTheShownHelpWindow) {
        "Histogram matching"},
   };
   QWebEngineView* view = window->m_helpDialog->webView();
-  ASSERT_TRUE(waitForTitle(view, kIndexTitle));
   for (const Request& request : requests) {
     SCOPED_TRACE(request.name);
     window->m_helpDialog->hide();
@@ -328,6 +370,21 @@ TEST_F(MainWindowHelpTest, PanelHelpRequestsOpenTheirPageInTheShownHelpWindow) {
   }
 }
 
+// The main window builds both help windows without starting the web engine, which would cost every start
+// its helper processes; the first help request starts it and shows the page asked for.
+TEST_F(MainWindowHelpTest, WebEngineStartsWithTheFirstHelpRequest) {
+  static_cast<void>(QTest::qWaitFor([] { return webEngineProcesses() > 0; }, 1500));
+  EXPECT_EQ(webEngineProcesses(), 0);
+  EXPECT_FALSE(window->m_helpDialog->isVisible());
+
+  emit window->m_drawingPanel->helpClicked_Interaction("gs_drawing.html");
+  EXPECT_TRUE(window->m_helpDialog->isVisible());
+  QWebEngineView* view = window->m_helpDialog->webView();
+  ASSERT_TRUE(waitForTitle(view, kDrawingTitle));
+  EXPECT_GT(webEngineProcesses(), 0);
+  EXPECT_EQ(view->url().fileName(), "gs_drawing.html");
+}
+
 // Run only inside a throw-away installation whose documentation folder has no "index.html" and
 // only the drawing page (the outer test below sets it up and checks the log).
 TEST(InstalledHelpProbe, PageLoadsWithoutIndex) {
@@ -335,6 +392,7 @@ TEST(InstalledHelpProbe, PageLoadsWithoutIndex) {
     GTEST_SKIP() << "runs inside the throw-away installation of InstalledHelp";
   fHelpDialog dialog;
   dialog.openHelpPage("gs_drawing.html");
+  dialog.show();
   ASSERT_TRUE(waitForTitle(dialog.webView(), kDrawingTitle));
 }
 
