@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <set>
 #include <stdexcept>
@@ -38,6 +37,7 @@
 #include "LoadOrientation.h"
 #include "PathUtils.h"
 #include "StringUtils.h"
+#include "ViewerVoxelBuffers.h"
 #include "SlicerManager.h"
 #include "StartupGlobals.h"
 #include "fBottomImageInfoTip.h"
@@ -596,10 +596,8 @@ void fMainWindow::setupMaskFromImage(vtkImageData* image) {
   m_mask->SetExtent(extent);
   m_mask->SetSpacing(image->GetSpacing());
   m_mask->SetOrigin(image->GetOrigin());
-  m_mask->AllocateScalars(VTK_FLOAT, 1);
-  const vtkIdType count = m_mask->GetNumberOfPoints();
-  if (count > 0)
-    std::memset(m_mask->GetScalarPointer(), 0, static_cast<size_t>(count) * sizeof(float));
+  // Untouched voxels of an empty mask take no memory until a label is drawn.
+  viewervoxels::allocateZeroFloatScalars(m_mask);
   m_mask->Modified();
   // A new mask shows all its labels, whatever was isolated in the last one.
   m_maskLabelVisibility.ShowAll();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include <vtkBorderWidget.h>
 #include <vtkCamera.h>
@@ -25,6 +24,7 @@
 #include "PathUtils.h"
 #include "SlicerManagerCommand.h"
 #include "ViewCommandParts.h"
+#include "ViewerVoxelBuffers.h"
 #include "WindowLevelPresets.h"
 
 namespace {
@@ -91,7 +91,7 @@ void SlicerManager::SetTimePoint(int t) {
 void SlicerManager::ConvertImage() {
   if (!m_ITKImage)
     return;
-  // A plain copy of the float buffer with origin and spacing; the direction lives in the transform.
+  // The image's own float voxels with origin and spacing, not a copy; the direction lives in the transform.
   const auto region = m_ITKImage->GetBufferedRegion();
   const auto size = region.GetSize();
   const auto index = region.GetIndex();
@@ -103,10 +103,7 @@ void SlicerManager::ConvertImage() {
                   static_cast<int>(index[2] + size[2]) - 1);
   data->SetSpacing(spacing[0], spacing[1], spacing[2]);
   data->SetOrigin(origin[0], origin[1], origin[2]);
-  data->AllocateScalars(VTK_FLOAT, 1);
-  const size_t count = region.GetNumberOfPixels();
-  if (count > 0 && m_ITKImage->GetBufferPointer())
-    std::memcpy(data->GetScalarPointer(), m_ITKImage->GetBufferPointer(), count * sizeof(float));
+  viewervoxels::shareImageVoxels(data, m_ITKImage);
   m_ImageData = data;
 
   // Rotation by the direction about the origin; the translation accumulator starts at 0, so the identity

@@ -5,11 +5,17 @@
 #include <QSignalSpy>
 #include <cmath>
 
+#include <vtkFloatArray.h>
+#include <vtkImageData.h>
 #include <vtkMatrix4x4.h>
+#include <vtkPointData.h>
+
+#include <memory>
 
 #include "Landmarks.h"
 #include "SlicerManager.h"
 #include "ViewerTestSupport.h"
+#include "ViewerVoxelBuffers.h"
 
 using namespace viewertest;
 
@@ -55,6 +61,66 @@ TEST(SlicerManagerConversion, KeepsOriginSpacingExtentAndValues) {
       for (int x = 0; x < 7; ++x)
         ASSERT_FLOAT_EQ(data->GetScalarComponentAsFloat(x, y, z, 0), ramp(x, y, z));
   EXPECT_EQ(manager.GetSlicer(1)->GetImage(), data);
+}
+
+// The views show the image's voxels without a copy of their own: whichever side is let go of first, the
+// other still reads the right values (a freed buffer of this size is unmapped, so a read would crash).
+TEST(SlicerManagerConversion, ShownVoxelsOutliveTheImageTheManagerAndATimePointChange) {
+  const auto value = [](int x, int y, int z) { return static_cast<float>(x + 7 * y + 1000 * z); };
+  auto image = makeImage({200, 150, 20}, {1, 1, 1}, {0, 0, 0}, value);
+  auto manager = std::make_unique<SlicerManager>(3, nullptr, nullptr, nullptr);
+  manager->SetImage(image);
+  vtkSmartPointer<vtkImageData> shown = manager->GetImage();
+  image = nullptr;
+  manager.reset();
+  EXPECT_FLOAT_EQ(shown->GetScalarComponentAsFloat(199, 149, 19, 0), value(199, 149, 19));
+  EXPECT_FLOAT_EQ(shown->GetScalarComponentAsFloat(3, 2, 1, 0), value(3, 2, 1));
+
+  // The other way round: the image stays whole when the shown data goes first.
+  image = makeImage({200, 150, 20}, {1, 1, 1}, {0, 0, 0}, value);
+  manager = std::make_unique<SlicerManager>(3, nullptr, nullptr, nullptr);
+  manager->SetImage(image);
+  manager.reset();
+  shown = nullptr;
+  EXPECT_FLOAT_EQ(image->GetPixel({{199, 149, 19}}), value(199, 149, 19));
+
+  // A time point change puts new voxels under the same image object; data taken before keeps the old ones.
+  auto series = ImageTypeFloat4D::New();
+  ImageTypeFloat4D::RegionType region;
+  region.SetSize({{200, 150, 20, 2}});
+  series->SetRegions(region);
+  series->Allocate();
+  for (int t = 0; t < 2; ++t)
+    for (int z = 0; z < 20; ++z)
+      for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+          series->SetPixel({{x, y, z, t}}, 100000.0f * t + value(x, y, z));
+  manager = std::make_unique<SlicerManager>(3, nullptr, nullptr, nullptr);
+  manager->SetImage(series);
+  vtkSmartPointer<vtkImageData> firstTimePoint = manager->GetImage();
+  manager->SetTimePoint(1);
+  series = nullptr;
+  EXPECT_FLOAT_EQ(manager->GetImage()->GetScalarComponentAsFloat(5, 6, 7, 0), 100000.0f + value(5, 6, 7));
+  manager.reset();
+  EXPECT_FLOAT_EQ(firstTimePoint->GetScalarComponentAsFloat(5, 6, 7, 0), value(5, 6, 7));
+}
+
+// A mask set up again (all images closed, a new first image) starts empty, whatever the last one held.
+TEST(SlicerManagerConversion, ZeroScalarsAreZeroAndWritableAfterALabelledMask) {
+  auto mask = vtkSmartPointer<vtkImageData>::New();
+  mask->SetExtent(0, 199, 0, 149, 0, 19);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    viewervoxels::allocateZeroFloatScalars(mask);
+    auto* scalars = vtkFloatArray::SafeDownCast(mask->GetPointData()->GetScalars());
+    ASSERT_NE(scalars, nullptr);
+    ASSERT_EQ(scalars->GetNumberOfTuples(), 200 * 150 * 20);
+    float* voxels = scalars->GetPointer(0);
+    for (vtkIdType i = 0; i < scalars->GetNumberOfTuples(); ++i)
+      ASSERT_EQ(voxels[i], 0.0f) << i;
+    for (vtkIdType i = 0; i < scalars->GetNumberOfTuples(); i += 997)
+      voxels[i] = 3.0f;  // labels the next round must not show
+  }
 }
 
 TEST(SlicerManagerConversion, TransformIsIdentityForIdentityDirectionAndRotatesAboutTheOrigin) {
