@@ -1,6 +1,7 @@
 #include "GzipNiftiImageIO.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -369,7 +370,24 @@ void GzipNiftiImageIO::Read(void* buffer) {
   if (!inflateInto(in.get(), inSize, out.get(), needed, why)) {
     throwReadError(fileName, why);
   }
-  convertAny(stored, out.get() + dataStart, voxels, conversion, GetComponentType(), buffer);
+  // Converted a slice at a time, each slice's inflated pages handed back to the system once used: a large
+  // image never holds its inflated bytes and its voxels in memory at once.
+  const unsigned char* data = out.get() + dataStart;
+  auto* voxelOut = static_cast<unsigned char*>(buffer);
+  const std::size_t inStep = storedBytes(stored);
+  const std::size_t outStep = GetComponentSize();
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  std::uintptr_t released = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+  constexpr std::size_t kSliceVoxels = std::size_t(1) << 22;
+  for (std::size_t done = 0; done < voxels; done += kSliceVoxels) {
+    const std::size_t n = std::min(kSliceVoxels, voxels - done);
+    convertAny(stored, data + done * inStep, n, conversion, GetComponentType(), voxelOut + done * outStep);
+    const std::uintptr_t used = reinterpret_cast<std::uintptr_t>(data + (done + n) * inStep) / page * page;
+    if (used > released) {
+      madvise(reinterpret_cast<void*>(released), used - released, MADV_DONTNEED);
+      released = used;
+    }
+  }
 }
 
 }  // namespace norvid
