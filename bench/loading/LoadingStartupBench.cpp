@@ -204,16 +204,23 @@ struct Figures {
   double imageMs, reportMs, peakMb;
 };
 
-Figures measure(const Program& program, const QStringList& images, const QString& home, int runs, bool keep,
-                const QString& screenFile) {
-  std::vector<double> ms, report, peak;
+// The programs take turns run by run, so that a change in the machine's load falls on both alike.
+std::vector<Figures> measure(const std::vector<Program>& programs, const QStringList& images,
+                             const std::vector<QString>& homes, int runs, bool keep, const QString& screenFile) {
+  std::vector<std::vector<double>> ms(programs.size()), report(programs.size()), peak(programs.size());
   for (int run = 0; run < runs; ++run) {
-    const Start start = timeOneStart(program, images, home, keep && run == 0, screenFile);
-    ms.push_back(start.imageMs);
-    report.push_back(start.reportMs);
-    peak.push_back(start.peakMb);
+    for (size_t p = 0; p < programs.size(); ++p) {
+      const Start start = timeOneStart(programs[p], images, homes[p], keep && run == 0,
+                                       screenFile.isEmpty() ? QString() : screenFile.arg(programs[p].name));
+      ms[p].push_back(start.imageMs);
+      report[p].push_back(start.reportMs);
+      peak[p].push_back(start.peakMb);
+    }
   }
-  return {median(ms), median(report), median(peak)};
+  std::vector<Figures> figures;
+  for (size_t p = 0; p < programs.size(); ++p)
+    figures.push_back({median(ms[p]), median(report[p]), median(peak[p])});
+  return figures;
 }
 
 }  // namespace
@@ -275,20 +282,16 @@ int main(int argc, char** argv) {
     timeOneStart(program, {four[0]}, home, false, QString());
   }
 
-  std::vector<Figures> empty;
-  for (size_t p = 0; p < programs.size(); ++p)
-    empty.push_back(measure(programs[p], {}, homes[p], runs, false, QString()));
+  const std::vector<Figures> empty = measure(programs, {}, homes, runs, false, QString());
 
   std::printf("\n%d runs each, medians; memory is the peak resident size (MB) of the process\n", runs);
   std::printf("no image: Quillon %.0f MB, mrview %.0f MB\n\n", empty[0].peakMb, empty[1].peakMb);
   std::printf("%-18s | %10s %10s %6s | %9s %9s %6s | %9s %9s %6s\n", "images", "Quillon ms", "mrview ms", "ratio",
               "Quillon", "added", "xfloat", "mrview", "added", "xfloat");
   for (const Case& c : cases) {
-    std::vector<Figures> figures;
-    for (size_t p = 0; p < programs.size(); ++p)
-      figures.push_back(measure(programs[p], c.images, homes[p], runs, keepScreens,
-                                folder + "/screen-" + programs[p].name + "-" + QString::number(c.images.size()) + "-" +
-                                    QString::number(c.floatMb, 'f', 0) + ".png"));
+    const std::vector<Figures> figures = measure(
+        programs, c.images, homes, runs, keepScreens,
+        folder + "/screen-%1-" + QString::number(c.images.size()) + "-" + QString::number(c.floatMb, 'f', 0) + ".png");
     const double addedQ = figures[0].peakMb - empty[0].peakMb;
     const double addedM = figures[1].peakMb - empty[1].peakMb;
     std::printf("%-18s | %10.0f %10.0f %6.2f | %9.0f %9.0f %6.2f | %9.0f %9.0f %6.2f\n", c.label, figures[0].imageMs,
