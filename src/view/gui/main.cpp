@@ -21,6 +21,7 @@
 #include "InstallationLookups.h"
 #include "OpenGLCheck.h"
 #include "PathUtils.h"
+#include "RenderingSetup.h"
 #include "SanitizerSupport.h"
 #include "StartupGlobals.h"
 #include "StringUtils.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
   }
 
   runOpenGLCheckOnce(norvid::userSettingsFolder + "openglVersionCheck.txt");
+  chooseViewSamplesForRenderer();
 
   vtkSmartPointer<vtkFileOutputWindow> vtkErrors = vtkSmartPointer<vtkFileOutputWindow>::New();
   vtkErrors->SetFileName((norvid::userSettingsFolder + "vtk_errors.txt").c_str());
