@@ -1,6 +1,7 @@
 #include "ImageInfo.h"
 
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <fstream>
@@ -30,6 +31,17 @@ bool holdsGzipUnderPlainName(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   unsigned char magic[2] = {0, 0};
   return in.read(reinterpret_cast<char*>(magic), 2) && magic[0] == 0x1f && magic[1] == 0x8b;
+}
+
+// A new instance of the registered image format of that class name, or null.
+itk::ImageIOBase::Pointer registeredImageIO(const char* className) {
+  for (const itk::LightObject::Pointer& object : itk::ObjectFactoryBase::CreateAllInstance("itkImageIOBase")) {
+    if (auto* io = dynamic_cast<itk::ImageIOBase*>(object.GetPointer());
+        io && std::strcmp(io->GetNameOfClass(), className) == 0) {
+      return io;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -88,7 +100,19 @@ ImageInfo::ImageInfo(const std::string& inputFileName) {
                                                                                         std::remove(copy->c_str());
                                                                                     });
   const std::string& ioFile = spacingCopy.empty() ? m_fileName : spacingCopy;
-  m_itkImageIOBase = itk::ImageIOFactory::CreateImageIO(m_fileName.c_str(), itk::ImageIOFactory::ReadMode);
+  // A NIfTI header goes straight to the NIfTI reader: asking every registered format opens the file once
+  // for each of them.
+  bool checked = false;
+  if (isNifti) {
+    m_itkImageIOBase = registeredImageIO("NiftiImageIO");
+    checked = m_itkImageIOBase && m_itkImageIOBase->CanReadFile(m_fileName.c_str());
+    if (!checked) {
+      m_itkImageIOBase = nullptr;
+    }
+  }
+  if (!m_itkImageIOBase) {
+    m_itkImageIOBase = itk::ImageIOFactory::CreateImageIO(m_fileName.c_str(), itk::ImageIOFactory::ReadMode);
+  }
   if (!m_itkImageIOBase) {
     if (isNifti && nifti.version == 2) {
       throwImageInfoError("Cannot read '" + m_fileName +
@@ -100,7 +124,7 @@ ImageInfo::ImageInfo(const std::string& inputFileName) {
     }
     throwImageInfoError("Could not read the input image information from '" + m_fileName + "'\n");
   }
-  if (!m_itkImageIOBase->CanReadFile(m_fileName.c_str())) {
+  if (!checked && !m_itkImageIOBase->CanReadFile(m_fileName.c_str())) {
     throwImageInfoError("Cannot read '" + m_fileName + "'\n");
   }
   m_itkImageIOBase->SetFileName(ioFile);
