@@ -1,7 +1,8 @@
 // Reads a 240x240x155 int16 .nii.gz as a float image and compares the time with that of decompressing the same
 // file (gzip -dc to /dev/null), turn about in one run, first with the whole process on one core, then on all
-// cores. Prints the medians (with ITK's own NIfTI reader alone beside them), the ratios against their goals
-// (one core: at most 0.7; all cores: at most 0.6), and how often one read opened each file.
+// cores. Prints the medians (with the viewer's load of the file and ITK's own NIfTI reader alone beside them),
+// the ratios against their goals (one core: at most 0.7; all cores: at most 0.6), and how often one read and
+// one load opened each file.
 //
 // Usage: imageio_read_bench [runs]   (the measuring children are this program with "--measure FILE RUNS")
 
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -30,17 +32,19 @@
 #include <itkImageRegionIteratorWithIndex.h>
 #include <itkNiftiImageIO.h>
 
+#include "ImageProbe.h"
 #include "ImageReading.h"
 #include "ImageWriting.h"
 #include "ShellQuote.h"
 
 extern char** environ;
 
-// Every file the process opens by name, counted while `g_counting` is set. The definitions below take the
-// place of the C library's for this program and the libraries it loads (the program exports its symbols).
+// Every file the process opens by name, counted under the name of what runs while `g_counting` names it. The
+// definitions below take the place of the C library's for this program and the libraries it loads (the program exports
+// its symbols).
 namespace {
 
-std::atomic<bool> g_counting{false};
+std::atomic<const char*> g_counting{nullptr};
 std::mutex g_opensMutex;
 std::map<std::string, int>& opens() {
   static std::map<std::string, int> counts;
@@ -48,9 +52,10 @@ std::map<std::string, int>& opens() {
 }
 
 void countOpen(const char* path) {
-  if (g_counting && path) {
+  const char* what = g_counting;
+  if (what && path) {
     std::lock_guard<std::mutex> lock(g_opensMutex);
-    ++opens()[path];
+    ++opens()[std::string(what) + ": " + path];
   }
 }
 
@@ -145,29 +150,50 @@ double median(std::vector<double> v) {
 // One measuring child: the read and gzip -dc in turns, on the processors this process was given.
 int measure(const std::string& file, int runs) {
   const std::string decompress = "gzip -dc " + norvid::shellQuote(file) + " > /dev/null";
-  std::vector<double> oriented, plain, itkOnly, floors;
+  std::vector<double> oriented, plain, loads, itkOnly, floors;
+  // The ways of reading the file, timed in turns; each image is freed before the next read, and the order
+  // turns by one every run, so that no way always comes first (the first read after gzip pays for fresh
+  // memory). The opens of each way's first run are counted under its name.
+  struct Way {
+    const char* name;
+    std::vector<double>* times;
+    std::function<ImageTypeFloat3D::Pointer()> read;
+  };
+  const std::vector<Way> ways = {
+      {"ReadImageWithOrientFix", &oriented, [&] { return ReadImageWithOrientFix<ImageTypeFloat3D>(file); }},
+      // What the viewer's load does with one file: its probe, then its voxels.
+      {"viewer load (probe, then read)", &loads,
+       [&] {
+         std::string whyNot;
+         return ImageProbe::of(file)->readVolume(whyNot);
+       }},
+      {"ReadImage", &plain, [&] { return ReadImage<ImageTypeFloat3D>(file); }},
+      // ITK's own NIfTI reader (zlib) on the same file, for comparison: no check, no re-orientation.
+      {"ITK's NIfTI reader alone", &itkOnly,
+       [&] {
+         auto reader = itk::ImageFileReader<ImageTypeFloat3D>::New();
+         reader->SetImageIO(itk::NiftiImageIO::New());
+         reader->SetFileName(file);
+         reader->Update();
+         return ImageTypeFloat3D::Pointer(reader->GetOutput());
+       }},
+  };
+  bool readable = true;
   for (int run = 0; run < runs; ++run) {
-    auto start = std::chrono::steady_clock::now();
-    const bool counted = run == 0;
-    g_counting = counted;
-    auto image = ReadImageWithOrientFix<ImageTypeFloat3D>(file);
-    g_counting = false;
-    oriented.push_back(seconds(start));
-    start = std::chrono::steady_clock::now();
-    auto asStored = ReadImage<ImageTypeFloat3D>(file);
-    plain.push_back(seconds(start));
-    if (!image || !asStored) {
+    for (std::size_t k = 0; k < ways.size(); ++k) {
+      const Way& way = ways[(k + static_cast<std::size_t>(run)) % ways.size()];
+      const auto start = std::chrono::steady_clock::now();
+      g_counting = way.times->empty() ? way.name : nullptr;
+      const ImageTypeFloat3D::Pointer image = way.read();
+      g_counting = nullptr;
+      way.times->push_back(seconds(start));
+      readable = readable && image;
+    }
+    if (!readable) {
       std::cerr << "the volume could not be read\n";
       return 1;
     }
-    // ITK's own NIfTI reader (zlib) on the same file, for comparison: no check, no re-orientation.
-    start = std::chrono::steady_clock::now();
-    auto reader = itk::ImageFileReader<ImageTypeFloat3D>::New();
-    reader->SetImageIO(itk::NiftiImageIO::New());
-    reader->SetFileName(file);
-    reader->Update();
-    itkOnly.push_back(seconds(start));
-    start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     const int status = std::system(decompress.c_str());
     floors.push_back(seconds(start));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -175,8 +201,8 @@ int measure(const std::string& file, int runs) {
       return 1;
     }
   }
-  std::printf("%.3f %.3f %.3f %.3f\n", median(oriented) * 1000, median(plain) * 1000, median(itkOnly) * 1000,
-              median(floors) * 1000);
+  std::printf("%.3f %.3f %.3f %.3f %.3f\n", median(oriented) * 1000, median(plain) * 1000, median(loads) * 1000,
+              median(itkOnly) * 1000, median(floors) * 1000);
   for (const auto& [path, count] : opens()) {
     std::printf("open %d %s\n", count, path.c_str());
   }
@@ -184,7 +210,7 @@ int measure(const std::string& file, int runs) {
 }
 
 struct Measured {
-  double oriented = 0, plain = 0, itkOnly = 0, floor = 0;
+  double oriented = 0, plain = 0, load = 0, itkOnly = 0, floor = 0;
   std::vector<std::string> opens;
 };
 
@@ -224,8 +250,8 @@ bool measureOn(const cpu_set_t& cpus, const std::string& file, int runs, Measure
   int status = 0;
   waitpid(child, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-      std::sscanf(out.c_str(), "%lf %lf %lf %lf", &result.oriented, &result.plain, &result.itkOnly, &result.floor) !=
-          4) {
+      std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf", &result.oriented, &result.plain, &result.load, &result.itkOnly,
+                  &result.floor) != 5) {
     return false;
   }
   std::size_t at = 0;
@@ -274,17 +300,17 @@ int main(int argc, char** argv) {
   }
 
   std::printf("volume: 240x240x155 int16 .nii.gz, %d runs each, medians in ms\n", runs);
-  std::printf("%-10s %12s %12s %12s %12s %10s %10s\n", "processors", "orient-fix", "plain read", "ITK alone",
-              "gzip -dc", "ratio", "goal");
+  std::printf("%-10s %12s %12s %12s %12s %12s %10s %10s\n", "processors", "orient-fix", "plain read", "viewer load",
+              "ITK alone", "gzip -dc", "ratio", "goal");
   const auto row = [](const char* name, const Measured& m, double goal) {
     const double ratio = m.oriented / m.floor;
-    std::printf("%-10s %12.1f %12.1f %12.1f %12.1f %10.2f %7.1f %s\n", name, m.oriented, m.plain, m.itkOnly, m.floor,
-                ratio, goal, ratio <= goal ? "met" : "not met");
+    std::printf("%-10s %12.1f %12.1f %12.1f %12.1f %12.1f %10.2f %7.1f %s\n", name, m.oriented, m.plain, m.load,
+                m.itkOnly, m.floor, ratio, goal, ratio <= goal ? "met" : "not met");
   };
   row("one", onOne, 0.7);
   row(("all (" + std::to_string(CPU_COUNT(&all)) + ")").c_str(), onAll, 0.6);
   std::printf("ratio: ReadImageWithOrientFix<ImageTypeFloat3D> against gzip -dc of the same file\n");
-  std::printf("files opened by one ReadImageWithOrientFix (times, path):\n");
+  std::printf("files opened (times, by what, path):\n");
   for (const std::string& line : onOne.opens) {
     std::printf("  %s\n", line.c_str());
   }
