@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageReading.h"
 #include "OtherToolFiles.h"
 #include "SavingWindow.h"
 
@@ -53,3 +54,30 @@ TEST(OtherToolPlacementTest, SavedImagesAndMasksKeepTheSourcesSformAndQform) {
 }
 
 }  // namespace
+
+// In a folder of two series, a mask drawn on the second one saves on that series' grid, and the series
+// loads back as a mask by one of its files.
+TEST(OtherToolPlacementTest, AMaskDrawnOnTheSecondSeriesOfAFolderSavesOnItsGrid) {
+  saving::SavingWindow w;
+  ASSERT_TRUE(othertools::write({"series", w.path("two"), "4", "16", "12", "0.8", "1.2"}));
+  ASSERT_TRUE(othertools::write({"series", w.path("two"), "6", "20", "24", "0.7", "2", "prefix=IMB"}));
+  w.load({w.path("two/IMB0004")});
+  ASSERT_EQ(w.window().m_slicerManagers.size(), 1u) << w.boxTexts.join("\n").toStdString();
+  std::vector<float> mask = w.maskVoxels();
+  ASSERT_EQ(mask.size(), 24u * 20u * 6u);
+  for (size_t i = 0; i < mask.size(); i += 5)
+    mask[i] = 2;
+  w.setMaskVoxels(mask);
+  const std::string saved = w.path("mask.nii.gz");
+  w.chooserAnswer = QString::fromStdString(saved);
+  w.window().SaveDrawing();
+  ASSERT_TRUE(w.boxTexts.isEmpty()) << w.boxTexts.join("\n").toStdString();
+  ImageTypeFloat3D::Pointer file = ReadImage<ImageTypeFloat3D>(saved);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->GetLargestPossibleRegion().GetSize(), (itk::Size<3>{{24, 20, 6}}));
+
+  // A file of the series loads as a mask on it (the folder's first series, of another grid, is refused).
+  w.boxTexts.clear();
+  w.window().readMaskFile(w.path("two/IMB0002"));
+  EXPECT_EQ(w.status(), "Mask loaded") << w.boxTexts.join("\n").toStdString();
+}
