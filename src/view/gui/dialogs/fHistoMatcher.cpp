@@ -1,5 +1,7 @@
 #include "fHistoMatcher.h"
 
+#include <QEvent>
+
 #include "DialogHelpers.h"
 #include "PathUtils.h"
 #include "StartupGlobals.h"
@@ -17,6 +19,20 @@ fHistoMatcher::fHistoMatcher() : QDialog() {
   connect(referenceImageButton, &QPushButton::clicked, this, &fHistoMatcher::OpenReferenceImage);
   connect(inputImageButton, &QPushButton::clicked, this, &fHistoMatcher::OpenInputImage);
   connect(outputImageButton, &QPushButton::clicked, this, &fHistoMatcher::SelectOutputImage);
+  fitPathFields();
+}
+
+// A path is read in its field: each is about 50 characters wide in the dialog's font, whichever is chosen.
+void fHistoMatcher::fitPathFields() {
+  const int width = fontMetrics().averageCharWidth() * 50;
+  for (QLineEdit* field : {referenceImageName, inputImageName, outputImageName})
+    field->setMinimumWidth(width);
+}
+
+void fHistoMatcher::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange)
+    fitPathFields();
+  QDialog::changeEvent(event);
 }
 
 void fHistoMatcher::CancelButtonPressed() {

@@ -30,6 +30,10 @@ class fHistoMatcher : public QDialog, public Ui::fHistoMatcher {
   void OpenInputImage();
   void SelectOutputImage();
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   void chooseInto(QLineEdit* field);
+  void fitPathFields();
 };

@@ -79,7 +79,8 @@ class Ui_fMainWindow {
     m_thresholdSpinBox = makeSpinBox(-99999, 99999, 1);
     m_presetComboBox = new QComboBox(m_windowLevelBox);
     m_presetComboBox->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    m_presetComboBox->setMaximumWidth(100);
+    // As wide as its longest preset name at any font.
+    m_presetComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_levelLabel = new QLabel(m_windowLevelBox);
     m_levelLabel->setAlignment(Qt::AlignCenter);
     m_windowLevelGrid->addWidget(m_windowLabel, 0, 0);

@@ -195,7 +195,8 @@ void fMainWindow::CurrentImageChanged(std::string& id) {
   m_currentImageId = id;
   if (row < static_cast<int>(m_slicerManagers.size()))
     emit SelectedImageHasChanged(m_slicerManagers[row]);
-  m_imagesTable->resizeColumnsToContents();
+  // The columns size themselves to their contents; resizing them here would shrink the stretched "Name"
+  // column to its text whenever a view reports an event (the pointer leaving it for a dialog, say).
   m_imagesTable->resizeRowsToContents();
 }
 

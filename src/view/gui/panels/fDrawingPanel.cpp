@@ -1,5 +1,7 @@
 #include "fDrawingPanel.h"
 
+#include <QEvent>
+
 #include "DialogHelpers.h"
 #include "DrawingMode.h"
 
@@ -100,4 +102,10 @@ void fDrawingPanel::ChangeLabelValuesClicked() {
     return;
   }
   emit sig_ChangeLabelValuesClicked(oldValues.toStdString(), newValues.toStdString());
+}
+
+void fDrawingPanel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange)
+    fitWidths();
+  QWidget::changeEvent(event);
 }

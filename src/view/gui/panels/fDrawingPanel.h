@@ -49,6 +49,10 @@ class fDrawingPanel : public QWidget, public Ui::fDrawingPanel {
   void helpClicked();
   void ChangeLabelValuesClicked();
 
+ protected:
+  // A font chosen in Preferences: the widths follow it.
+  void changeEvent(QEvent* event) override;
+
  private:
   // Leaves only `button` checked and emits its tool code.
   void chooseTool(QPushButton* button, int mode);

@@ -1,6 +1,9 @@
 #pragma once
 // Form of the drawing panel: the eight tool buttons, the label, brush-size and opacity boxes, the clear
 // and undo buttons, the label-value change fields and the help button.
+#include <algorithm>
+#include <initializer_list>
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,22 +40,40 @@ class Ui_fDrawingPanel {
   QLineEdit* m_changeNewValues;
   QPushButton* m_proceedButton;
   QPushButton* m_helpButton;
+  QGroupBox* m_changeGroup;
 
-  void setupUi(QWidget* panel) {
+  // The widths in the width unit of the current font, and never below what a widget's text needs: called
+  // by setupUi and again whenever the font changes.
+  void fitWidths() {
     const int W = panelmetrics::widthUnit();
     const int W2 = W + W / 5;
+    auto fit = [](QWidget* widget, int width) { widget->setFixedWidth(std::max(width, widget->sizeHint().width())); };
+    for (QPushButton* tool : {m_viewModeButton, m_eraserButton, m_freeHandButton, m_sphereButton, m_lineButton,
+                              m_rectangleButton, m_circleButton, m_fillButton})
+      fit(tool, W);
+    fit(m_brushSizeComboBox, W);
+    for (QWidget* wide :
+         std::initializer_list<QWidget*>{m_clearSelectedLabelButton, m_clearAllLabelButton, m_undoButton,
+                                         m_changeOldValues, m_changeNewValues, m_proceedButton})
+      fit(wide, W2);
+    int widest = W2;
+    for (QWidget* inside : std::initializer_list<QWidget*>{m_changeOldValues, m_changeNewValues, m_proceedButton})
+      widest = std::max(widest, inside->width());
+    m_changeGroup->setMaximumWidth(widest + 15);
+  }
+
+  void setupUi(QWidget* panel) {
     const QString iconFolder = QString::fromStdString(norvid::getDataDirectory()) + "/icons/";
     const QSize iconSize(32, 32);
 
-    auto iconButton = [&](QWidget* parent, const QString& text, const QString& icon, int width) {
+    auto iconButton = [&](QWidget* parent, const QString& text, const QString& icon) {
       auto* button = new QPushButton(text, parent);
       button->setIcon(QIcon(iconFolder + icon));
       button->setIconSize(iconSize);
-      button->setFixedWidth(width);
       return button;
     };
     auto toolButton = [&](QWidget* parent, const QString& text, const QString& icon) {
-      auto* button = iconButton(parent, text, icon, W);
+      auto* button = iconButton(parent, text, icon);
       button->setCheckable(true);
       return button;
     };
@@ -95,7 +116,6 @@ class Ui_fDrawingPanel {
                                  "1 (Red)", "Select the label to draw");
     m_brushSizeComboBox =
         centredBox(properties, {"1x1", "3x3", "5x5", "7x7", "9x9"}, "1x1", "Set the size of the brush");
-    m_brushSizeComboBox->setFixedWidth(W);
     m_opacityComboBox =
         centredBox(properties, {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0"}, "1.0",
                    "Select the mask opacity");
@@ -108,18 +128,18 @@ class Ui_fDrawingPanel {
 
     auto* operations = new QGroupBox("Operations", panel);
     auto* operationsLayout = new QVBoxLayout(operations);
-    m_clearSelectedLabelButton = iconButton(operations, "Clear Selected Label", "eraseLabel.png", W2);
+    m_clearSelectedLabelButton = iconButton(operations, "Clear Selected Label", "eraseLabel.png");
     m_clearSelectedLabelButton->setToolTip("Clear selected label from the image");
-    m_clearAllLabelButton = iconButton(operations, "Clear All Labels", "eraseAll.png", W2);
+    m_clearAllLabelButton = iconButton(operations, "Clear All Labels", "eraseAll.png");
     m_clearAllLabelButton->setToolTip("Clear all label from the image");
-    m_undoButton = iconButton(operations, "Undo", "undo.png", W2);
+    m_undoButton = iconButton(operations, "Undo", "undo.png");
     m_undoButton->setToolTip("Undo previous actions");
     operationsLayout->addWidget(m_clearSelectedLabelButton);
     operationsLayout->addWidget(m_clearAllLabelButton);
     operationsLayout->addWidget(m_undoButton);
 
     auto* change = new QGroupBox("Change Label Values", operations);
-    change->setMaximumWidth(W2 + 15);
+    m_changeGroup = change;
     auto* changeLayout = new QVBoxLayout(change);
     auto valuesField = [&](const QString& name, const QString& placeholder, const QString& tip) {
       auto* field = new QLineEdit(change);
@@ -127,14 +147,12 @@ class Ui_fDrawingPanel {
       field->setPlaceholderText(placeholder);
       field->setToolTip(tip);
       field->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignHCenter);
-      field->setFixedWidth(W2);
       return field;
     };
     m_changeOldValues = valuesField("changeOldValues", "Old Values", "Old values to change in format AxBxC");
     m_changeNewValues = valuesField("changeNewValues", "New Values", "New values to change in format AxBxC");
     m_proceedButton = new QPushButton("Proceed", change);
     m_proceedButton->setToolTip("Change the selected label sets");
-    m_proceedButton->setFixedWidth(W2);
     changeLayout->addWidget(m_changeOldValues);
     changeLayout->addWidget(m_changeNewValues);
     changeLayout->addWidget(m_proceedButton);
@@ -156,6 +174,7 @@ class Ui_fDrawingPanel {
     auto* mainLayout = new QVBoxLayout(panel);
     mainLayout->addLayout(row);
     mainLayout->addStretch();
+    fitWidths();
   }
 };
 

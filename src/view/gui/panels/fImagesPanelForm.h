@@ -4,7 +4,6 @@
 // not shown.
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -102,22 +101,16 @@ class Ui_fImagesPanel {
   }
 
  private:
-  // Whole-row single selection; "Name" stretches, the other columns fit their header text.
+  // Whole-row single selection; "Name" stretches, the other columns fit their header text and their cells
+  // (at whatever font is chosen later: a fixed width cuts the type and the modality names at a larger one).
   static QTableWidget* makeTable(QWidget* panel, const QStringList& headers) {
     auto* table = new QTableWidget(0, headers.size(), panel);
     table->setHorizontalHeaderLabels(headers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     QHeaderView* header = table->horizontalHeader();
-    const QFontMetrics metrics(header->font());
-    for (int column = 0; column < headers.size(); ++column) {
-      if (column == 2) {
-        header->setSectionResizeMode(column, QHeaderView::Stretch);
-      } else {
-        header->setSectionResizeMode(column, QHeaderView::Fixed);
-        header->resizeSection(column, metrics.horizontalAdvance(headers[column]) + 10);
-      }
-    }
+    for (int column = 0; column < headers.size(); ++column)
+      header->setSectionResizeMode(column, column == 2 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     return table;
   }
 };

@@ -26,11 +26,9 @@ class Ui_AppearancePage {
 
     selectFontBtn = new QPushButton(page);
     selectFontBtn->setObjectName("selectFontBtn");
-    selectFontBtn->setMaximumWidth(75);
     gridLayout->addWidget(selectFontBtn, 0, 0);
     label = new QLabel(page);
     label->setObjectName("label");
-    label->setMaximumWidth(100);
     gridLayout->addWidget(label, 0, 1);
     currentFontLabel = new QLabel(page);
     currentFontLabel->setObjectName("currentFontLabel");
