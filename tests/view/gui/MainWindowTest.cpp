@@ -137,18 +137,10 @@ TEST_F(MainWindowTest, UsageWithoutAWebBrowserSaysSoInABoxOnTheWindow) {
   unsetenv("DEFAULT_BROWSER");
   ASSERT_TRUE(realinput::showActive(window.get(), 900, 600));
 
-  QMenuBar* bar = window->m_menuBar;
-  QMenu* help = window->m_helpMenu;
   QString text;
   QWidget* parent = nullptr;
   realinput::Steps steps;
-  steps
-      .then(
-          "the menu bar", [bar]() { return bar->isVisible(); },
-          [bar, help]() { realinput::click(bar, bar->actionGeometry(help->menuAction()).center()); })
-      .then(
-          "the Help menu", [help]() { return help->isVisible(); },
-          [this, help]() { realinput::click(help, help->actionGeometry(window->m_usageAction).center()); })
+  realinput::chooseMenuEntry(steps, window->m_menuBar, window->m_helpMenu, window->m_usageAction)
       .then(
           "the box", []() { return realinput::visibleWindow("Usage") != nullptr; },
           [&]() {

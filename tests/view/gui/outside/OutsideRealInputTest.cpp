@@ -69,15 +69,7 @@ class OutsideRealInputTest : public ::testing::TestWithParam<Answer> {
   void addMenuSteps(realinput::Steps& steps, const QString& entry) {
     QAction* action = preprocessingEntry(entry);
     ASSERT_NE(action, nullptr) << entry.toStdString();
-    QMenuBar* bar = window->m_menuBar;
-    QMenu* menu = window->m_preprocessingMenu;
-    steps
-        .then(
-            "the menu bar", [bar]() { return bar->isVisible(); },
-            [bar, menu]() { realinput::click(bar, bar->actionGeometry(menu->menuAction()).center()); })
-        .then(
-            "the Preprocessing menu", [menu]() { return menu->isVisible(); },
-            [menu, action]() { realinput::click(menu, menu->actionGeometry(action).center()); });
+    realinput::chooseMenuEntry(steps, window->m_menuBar, window->m_preprocessingMenu, action);
   }
 
   // Confirm double-clicked for real (the second click arrives while the run is prepared), one more click on

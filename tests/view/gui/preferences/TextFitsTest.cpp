@@ -181,20 +181,12 @@ TEST_P(TextFitsTest, TheImageTableKeepsItsColumnsWhenPreferencesOpens) {
 
   // The pointer rests on the axial view, then File > Preferences with real clicks, and Cancel.
   window->activateWindow();
-  QMenuBar* bar = window->m_menuBar;
-  QMenu* file = window->m_fileMenu;
   PreferencesDialog* preferences = window->m_preferencesDialog;
   realinput::Steps steps;
-  steps
-      .then(
-          "the pointer on the axial view", [this]() { return window->m_axialView->isVisible(); },
-          [this]() { realinput::click(window->m_axialView, QPoint(window->m_axialView->width() / 2, 20)); })
-      .then(
-          "the menu bar", [bar]() { return bar->isVisible(); },
-          [bar, file]() { realinput::click(bar, bar->actionGeometry(file->menuAction()).center()); })
-      .then(
-          "the File menu", [file]() { return file->isVisible(); },
-          [this, file]() { realinput::click(file, file->actionGeometry(window->m_preferencesAction).center()); })
+  steps.then(
+      "the pointer on the axial view", [this]() { return window->m_axialView->isVisible(); },
+      [this]() { realinput::click(window->m_axialView, QPoint(window->m_axialView->width() / 2, 20)); });
+  realinput::chooseMenuEntry(steps, window->m_menuBar, window->m_fileMenu, window->m_preferencesAction)
       .then(
           "Preferences", [preferences]() { return preferences->isVisible(); },
           [preferences]() {

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -158,6 +160,16 @@ bool Steps::run(int totalTimeoutMs) {
   }
   m_timer->stop();
   return m_failure.empty() && m_next >= m_steps.size();
+}
+
+Steps& chooseMenuEntry(Steps& steps, QMenuBar* bar, QMenu* menu, QAction* action) {
+  return steps
+      .then(
+          "the menu bar", [bar]() { return bar->isVisible(); },
+          [bar, menu]() { click(bar, bar->actionGeometry(menu->menuAction()).center()); })
+      .then(
+          "the " + menu->title().toStdString() + " menu", [menu]() { return menu->isVisible(); },
+          [menu, action]() { click(menu, menu->actionGeometry(action).center()); });
 }
 
 }  // namespace realinput

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+class QAction;
+class QMenu;
+class QMenuBar;
 class QTimer;
 class QWidget;
 
@@ -65,5 +68,8 @@ class Steps {
   std::string m_failure;
   QTimer* m_timer = nullptr;
 };
+
+// Adds the two real clicks that choose `action` of `menu` from the menu bar: the menu's title, then the entry.
+Steps& chooseMenuEntry(Steps& steps, QMenuBar* bar, QMenu* menu, QAction* action);
 
 }  // namespace realinput
