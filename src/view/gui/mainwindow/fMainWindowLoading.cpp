@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -252,8 +251,7 @@ void fMainWindow::openImages(QStringList files, bool callingFromCmd) {
       const std::string& path = probe->path();
       m_progressBar->setMaximum(fileCount);
       m_progressBar->setValue(position++);
-      m_statusLabel->setText(QString::fromStdString("Opening " + path));
-      QTimer::singleShot(10000, m_statusLabel, &QLabel::clear);
+      showStatus(QString::fromStdString("Opening " + path), true);
       // Only repaints and timers: a click must not close or load an image in the middle of this load.
       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       if (isDicom(*probe))
