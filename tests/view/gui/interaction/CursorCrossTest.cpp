@@ -225,6 +225,14 @@ TEST_F(CursorCrossTest, TheCrossShowsInEveryShownViewAfterEachAction) {
       {"the wheel in comparison mode", [&]() { keepActive(), wheelOver(viewWidget(*m_window, 1)); }, comparison},
       {"the slice slider in comparison mode", [&]() { QTest::keyClick(m_window->m_viewSliders[0], Qt::Key_Up); },
        comparison},
+      {"a click in a comparison view",
+       [&]() {
+         keepActive();
+         QWidget* view = viewWidget(*m_window, 0);
+         QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                           QPoint(view->width() / 2 + 15, view->height() / 2 - 10));
+       },
+       comparison},
       {"comparison mode left", [&]() { QTest::mouseClick(compare, Qt::LeftButton); }, images},
       {"Close All and a new load", [&]() { m_window->CloseAllImages(), load(first); }, images},
   };
