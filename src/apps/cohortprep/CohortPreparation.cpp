@@ -180,10 +180,8 @@ SubjectOutcome prepareSubject(const CohortRow& row, const std::string& qcFolder,
   } else {
     afresh = "there is no record of the images it was prepared from";
   }
-  if (!missing || !outcome.writeProblems.empty()) {
-    outcome.prepared = !missing && outcome.writeProblems.empty();
+  if (!missing || !outcome.writeProblems.empty())
     return outcome;
-  }
 
   // The four images of one subject always come from one pipeline run on the images its row names.
   if (holdsEarlierPreparation(qcFolder, halvoFolder, id))
@@ -196,7 +194,6 @@ SubjectOutcome prepareSubject(const CohortRow& row, const std::string& qcFolder,
   missing = collectFinalOutputs(qcFolder, halvoFolder, id, &outcome.writeProblems);
   if (!missing && outcome.writeProblems.empty() && !norvid::writeResultFile(recordPath, record, problem))
     outcome.writeProblems.push_back(problem);
-  outcome.prepared = !missing && outcome.writeProblems.empty();
   outcome.pipelineFailed = missing;
   return outcome;
 }

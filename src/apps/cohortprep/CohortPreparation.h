@@ -21,7 +21,6 @@ bool collectFinalOutputs(const std::string& qcFolder, const std::string& halvoFo
                          std::vector<std::string>* writeProblems = nullptr);
 
 struct SubjectOutcome {
-  bool prepared = false;                   // all four images are whole in the prepared-data folder
   bool pipelineFailed = false;             // the pipeline ran and did not leave all four
   std::vector<std::string> writeProblems;  // results that could not be written, each with the reason
 };
