@@ -38,6 +38,23 @@ const bool kRegistered = [] {
   return true;
 }();
 
+// A time series of the size given, voxel (x, y, z) of time point t holding value(x, y, z, t).
+template <typename Value>
+ImageTypeFloat4D::Pointer makeSeries(int sx, int sy, int sz, int st, Value value) {
+  auto series = ImageTypeFloat4D::New();
+  ImageTypeFloat4D::RegionType region;
+  region.SetSize({{static_cast<itk::SizeValueType>(sx), static_cast<itk::SizeValueType>(sy),
+                   static_cast<itk::SizeValueType>(sz), static_cast<itk::SizeValueType>(st)}});
+  series->SetRegions(region);
+  series->Allocate();
+  for (int t = 0; t < st; ++t)
+    for (int z = 0; z < sz; ++z)
+      for (int y = 0; y < sy; ++y)
+        for (int x = 0; x < sx; ++x)
+          series->SetPixel({{x, y, z, t}}, value(x, y, z, t));
+  return series;
+}
+
 void placeCursor(SlicerManager& manager, int view, double x, double y, double z) {
   manager.GetSlicer(view)->SetCurrentPosition(x, y, z);
 }
@@ -85,16 +102,8 @@ TEST(SlicerManagerConversion, ShownVoxelsOutliveTheImageTheManagerAndATimePointC
   EXPECT_FLOAT_EQ(image->GetPixel({{199, 149, 19}}), value(199, 149, 19));
 
   // A time point change puts new voxels under the same image object; data taken before keeps the old ones.
-  auto series = ImageTypeFloat4D::New();
-  ImageTypeFloat4D::RegionType region;
-  region.SetSize({{200, 150, 20, 2}});
-  series->SetRegions(region);
-  series->Allocate();
-  for (int t = 0; t < 2; ++t)
-    for (int z = 0; z < 20; ++z)
-      for (int y = 0; y < 150; ++y)
-        for (int x = 0; x < 200; ++x)
-          series->SetPixel({{x, y, z, t}}, 100000.0f * t + value(x, y, z));
+  auto series =
+      makeSeries(200, 150, 20, 2, [&value](int x, int y, int z, int t) { return 100000.0f * t + value(x, y, z); });
   manager = std::make_unique<SlicerManager>(3, nullptr, nullptr, nullptr);
   manager->SetImage(series);
   vtkSmartPointer<vtkImageData> firstTimePoint = manager->GetImage();
@@ -239,10 +248,7 @@ TEST(SlicerManagerLinks, AdjacentDuplicatesDropAndEveryLinkIsReportedInOrder) {
 }
 
 TEST(SlicerManagerTimeSeries, ATimePointKeepsTheGeometryOfTheSeries) {
-  auto series = ImageTypeFloat4D::New();
-  ImageTypeFloat4D::RegionType region;
-  region.SetSize({{5, 4, 3, 2}});
-  series->SetRegions(region);
+  auto series = makeSeries(5, 4, 3, 2, [](int x, int y, int z, int t) { return 1000.0f * t + ramp(x, y, z); });
   ImageTypeFloat4D::SpacingType spacing;
   spacing[0] = 1.5, spacing[1] = 2, spacing[2] = 2.5, spacing[3] = 1;
   series->SetSpacing(spacing);
@@ -251,12 +257,6 @@ TEST(SlicerManagerTimeSeries, ATimePointKeepsTheGeometryOfTheSeries) {
   direction[0][0] = -1;  // a flipped x axis
   direction[1][1] = -1;
   series->SetDirection(direction);
-  series->Allocate();
-  for (int t = 0; t < 2; ++t)
-    for (int z = 0; z < 3; ++z)
-      for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 5; ++x)
-          series->SetPixel({{x, y, z, t}}, 1000.0f * t + ramp(x, y, z));
   SlicerManager manager(3, nullptr, nullptr, nullptr);
   manager.SetImage(series);
   const auto first = manager.GetITKImage()->GetDirection();
