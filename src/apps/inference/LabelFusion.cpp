@@ -101,15 +101,18 @@ void fuseSubjectLabelMaps(const RunSettings& settings, const InstallationPaths& 
     const std::string output = fusedLabelMapPath(settings, subject, method);
     // Never fused from a set of maps this run could not gather whole; a damaged earlier fused map goes.
     bool fused = !moveFailed;
+    bool full = false;
     if (fused) {
       isWholeLabelMap(output);
       fused = commandSucceeded(runShellCommand(fusionCommand(paths, inputList, method, output)));
+      full = isFullDiskAt(output);
     }
     if (fused && !isWholeLabelMap(output)) {
       std::cerr << "The fusion tool left no whole label map at '" << output << "'.\n";
       fused = false;
     }
     if (!fused) {
+      noteFullDisk(output, full, reports);
       std::cerr << "=== Something went wrong with fusion for subject '" << subject << "' using fusion method '"
                 << method << "'\n";
       reports.addProblem(subject, "fusion", method);

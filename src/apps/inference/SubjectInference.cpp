@@ -1,5 +1,10 @@
 #include "SubjectInference.h"
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "FileUtils.h"
@@ -31,6 +36,21 @@ bool alreadyInferred(const RunSettings& settings, const std::string& subject, co
   return found;
 }
 
+// The free space of the file system that holds `path` (or its nearest existing folder), for this process.
+unsigned long long freeBytesAt(const std::string& path) {
+  std::string folder = path;
+  struct statvfs info {};
+  while (::statvfs(folder.c_str(), &info) != 0) {
+    const std::size_t slash = folder.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+      return ~0ull;  // nothing to measure: never taken as full
+    folder.erase(slash);
+  }
+  // Root may write into the blocks reserved for it.
+  const unsigned long long blocks = ::geteuid() == 0 ? info.f_bfree : info.f_bavail;
+  return blocks * info.f_frsize;
+}
+
 void reportInferenceFailure(const std::string& subject, const std::string& entry, InferenceReports& reports) {
   std::cerr << "=== Couldn't complete the inference for " << entry << " for subject " << subject << ".\n";
   reports.addProblem(subject, "inference", entry);
@@ -42,13 +62,18 @@ void runDeepMedic(const RunSettings& settings, const InstallationPaths& paths, c
   if (alreadyInferred(settings, subject, "deepmedic"))
     return;
   const std::string output = subjectFolder(settings, subject) + "/dmOut/mask.nii.gz";
-  if (!commandSucceeded(runShellCommand(deepMedicCommand(paths, images, output)))) {
+  const bool succeeded = commandSucceeded(runShellCommand(deepMedicCommand(paths, images, output)));
+  // Measured before a damaged map is removed and frees its space.
+  const bool full = isFullDiskAt(output);
+  if (!succeeded) {
+    noteFullDisk(output, full, reports);
     reportInferenceFailure(subject, "deepmedic", reports);
     return;
   }
   // A zero status without a whole label map, or a copy that fails, is a failed inference all the same.
   if (const std::string damage = norvid::findWholeImageProblem(output); !damage.empty()) {
     std::cerr << "DeepMedic left no whole label map at '" << output << "': " << damage << "\n";
+    noteFullDisk(output, full, reports);
     reportInferenceFailure(subject, "deepmedic", reports);
     return;
   }
@@ -66,8 +91,13 @@ void runFrameworkInference(const RunSettings& settings, const InstallationPaths&
     return;
   const std::string command = frameworkInferenceCommand(settings, paths, subject, algorithm);
   std::cerr << "=== \n=== Command to run: \n" << command << "\n===\n";
-  if (!commandSucceeded(runShellCommand(command)) || !isWholeLabelMap(labelMapPath(settings, subject, algorithm)))
+  const std::string map = labelMapPath(settings, subject, algorithm);
+  const bool succeeded = commandSucceeded(runShellCommand(command));
+  const bool full = isFullDiskAt(map);
+  if (!succeeded || !isWholeLabelMap(map)) {
+    noteFullDisk(map, full, reports);
     reportInferenceFailure(subject, entry, reports);
+  }
 }
 
 void runArchitecture(const RunSettings& settings, const InstallationPaths& paths, const std::string& subject,
@@ -90,6 +120,18 @@ void runArchitecture(const RunSettings& settings, const InstallationPaths& paths
 }
 
 }  // namespace
+
+void noteFullDisk(const std::string& result, bool full, InferenceReports& reports) {
+  if (!full)
+    return;
+  std::cerr << "cannot write '" << result << "': " << std::strerror(ENOSPC) << "\n";
+  reports.noteFailedWrite();
+}
+
+bool isFullDiskAt(const std::string& path) {
+  // Less than a megabyte left: a writer of label maps has run out of space (it writes in chunks of that order).
+  return freeBytesAt(path) < (1ull << 20);
+}
 
 bool isWholeLabelMap(const std::string& path) {
   // Outside programs write in place: a killed one leaves a cut-short map under its final name.

@@ -33,6 +33,13 @@ std::string movedLabelMapPath(const RunSettings& settings, const std::string& su
 // writer or a full disk) is named on standard error and removed, so that it is made again.
 bool isWholeLabelMap(const std::string& path);
 
+// Outside programs that run out of space may end with status 0 and a cut-short result or none. Whether the
+// file system holding `path` had (next to) no space left right after the program ended.
+bool isFullDiskAt(const std::string& path);
+// With `full`, a result the outside program did not leave whole is a write that failed for lack of space:
+// named with the reason, and the run fails.
+void noteFullDisk(const std::string& result, bool full, InferenceReports& reports);
+
 std::string deepMedicCommand(const InstallationPaths& paths, const SubjectImages& images,
                              const std::string& outputFile);
 std::string frameworkInferenceCommand(const RunSettings& settings, const InstallationPaths& paths,

@@ -116,3 +116,46 @@ TEST(HalvoFullDisk, AValidationFileThatCannotBeWrittenStopsTheRound) {
   EXPECT_TRUE(YAML::LoadFile(data + "/validation.yaml")["0"]["deepmedic"]["WT"]["Dice"]);
   EXPECT_EQ(callsOf(readStandinLog(log), "run_collaborator_from_flplan.py").size(), 1u);
 }
+
+// An outside program that runs out of space ends with status 0 and a cut-short map or none: that step fails as
+// a write that did not fit (the file and the reason, exit code 1, never "Finished."), and the rerun after
+// space is freed makes it.
+TEST(HalvoFullDisk, AnOutsideProgramThatRunsOutOfSpaceFailsTheRun) {
+  struct Case {
+    const char* what;
+    const char* architecture;
+    const char* unwritten;     // relative to the subject folder
+    bool earlierDeepMedicMap;  // inference is already done: only the fusion writes
+  };
+  const Case cases[] = {
+      {"DeepMedic", "deepmedic", "dmOut/mask.nii.gz", false},
+      {"nnU-Net through the framework", "nnunet", "s_nnunet_seg.nii.gz", false},
+      {"the fusion tool", "deepmedic", "SegmentationsForQC//s_fused_staple_seg.nii.gz", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SmallDisk disk(1 << 20);
+    if (!disk.available())
+      GTEST_SKIP() << "mounting a tmpfs needs root";
+    const std::string data = disk / "data";
+    writeSubjectImages(data + "/s", "s", preparedEndings());
+    if (c.earlierDeepMedicMap) {
+      writeLabelMap(data + "/s/SegmentationsForQC/s_deepmedic_seg.nii.gz", Grid{},
+                    [](unsigned x, unsigned, unsigned) { return x < 8 ? 2u : 0u; });
+    }
+    fillLeaving(disk, 0);
+    const std::vector<std::string> args = {"-d", data, "-t", "0", "-a", c.architecture, "-lF", "staple"};
+    const auto full = testsupport::runProgram("Halvo_CLI", args);
+    EXPECT_EQ(full.exitCode, 1) << full.err;
+    EXPECT_TRUE(contains(full.err, "cannot write '" + data + "/s/" + c.unwritten + "': No space left on device\n"))
+        << full.err;
+    EXPECT_FALSE(contains(full.out, "Finished.")) << full.out;
+
+    testsupport::removeAll(disk / "filler");
+    const auto rerun = testsupport::runProgram("Halvo_CLI", args);
+    EXPECT_EQ(rerun.exitCode, 0) << rerun.err;
+    EXPECT_FALSE(contains(rerun.err, "problematic")) << rerun.err;
+    const std::string fused = data + "/s/SegmentationsForQC/s_fused_staple_seg.nii.gz";
+    EXPECT_EQ(testsupport::sh("gzip -t '" + fused + "'"), 0) << fused;
+  }
+}
