@@ -71,8 +71,9 @@ ImageTypeFloat3D::Pointer fileGrid(const norvid::ImageInfo& info, std::string& w
   return orientedGrid(grid);
 }
 
-// `info` is the file's header when the caller has read it already; null to have it read here.
-ImageTypeFloat3D::Pointer displayGrid(const std::string& path, const norvid::ImageInfo* info, std::string& whyNot) {
+}  // namespace
+
+ImageTypeFloat3D::Pointer ReadDisplayGrid(const std::string& path, std::string& whyNot) {
   whyNot.clear();
   if (!norvid::fileExists(path) && !norvid::directoryExists(path)) {
     whyNot = "the file was not found";
@@ -82,14 +83,22 @@ ImageTypeFloat3D::Pointer displayGrid(const std::string& path, const norvid::Ima
     if (norvid::directoryExists(path) || IsDicomFile(path)) {
       return seriesGrid(path, whyNot);
     }
-    return info ? fileGrid(*info, whyNot) : fileGrid(norvid::ImageInfo(path), whyNot);
+    return fileGrid(norvid::ImageInfo(path), whyNot);
   } catch (const std::exception& error) {
     whyNot = ReadErrorReason(error);
   }
   return nullptr;
 }
 
-}  // namespace
+ImageTypeFloat3D::Pointer DisplayGridOf(const norvid::ImageInfo& info, std::string& whyNot) {
+  whyNot.clear();
+  try {
+    return fileGrid(info, whyNot);
+  } catch (const std::exception& error) {
+    whyNot = ReadErrorReason(error);
+  }
+  return nullptr;
+}
 
 ImageTypeFloat3D::Pointer ReadDicomSeriesGrid(const std::string& path, const std::vector<std::string>& files,
                                               std::string& whyNot) {
@@ -116,14 +125,6 @@ ImageTypeFloat3D::Pointer ReadDicomSeriesGrid(const std::string& path, const std
     whyNot = ReadErrorReason(error);
   }
   return nullptr;
-}
-
-ImageTypeFloat3D::Pointer ReadDisplayGrid(const std::string& path, std::string& whyNot) {
-  return displayGrid(path, nullptr, whyNot);
-}
-
-ImageTypeFloat3D::Pointer ReadDisplayGrid(const std::string& path, const norvid::ImageInfo& info, std::string& whyNot) {
-  return displayGrid(path, &info, whyNot);
 }
 
 ImageTypeFloat3D::Pointer DisplayGridOf(const ImageTypeFloat3D* image) {

@@ -19,8 +19,8 @@ class ImageInfo;
 // the grid of the folder's series as the series reader assembles it (no voxels are read). Null, with the
 // reason in `whyNot`, when the file cannot be read.
 ImageTypeFloat3D::Pointer ReadDisplayGrid(const std::string& path, std::string& whyNot);
-// The same for a file whose header the caller has already read into `info` (it is not read again).
-ImageTypeFloat3D::Pointer ReadDisplayGrid(const std::string& path, const norvid::ImageInfo& info, std::string& whyNot);
+// The same for a file (not DICOM) whose header the caller has read into `info`: the file is not opened.
+ImageTypeFloat3D::Pointer DisplayGridOf(const norvid::ImageInfo& info, std::string& whyNot);
 
 // The grid of a DICOM series whose files (slice order) were listed already; `path` names it in reasons.
 ImageTypeFloat3D::Pointer ReadDicomSeriesGrid(const std::string& path, const std::vector<std::string>& files,

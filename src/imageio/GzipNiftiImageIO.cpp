@@ -291,15 +291,25 @@ std::size_t inflateStart(const unsigned char* in, std::size_t inSize, unsigned c
 
 void GzipNiftiImageIO::SetVoxelType(itk::IOComponentEnum type) {
   m_voxelType = isConvertible(type) ? type : Component::UNKNOWNCOMPONENTTYPE;
+  applyVoxelType();
 }
 
 void GzipNiftiImageIO::ReadImageInformation() {
-  Superclass::ReadImageInformation();
-  m_itkComponentType = GetComponentType();
-  if (m_voxelType != Component::UNKNOWNCOMPONENTTYPE && GetNumberOfComponents() == 1 &&
-      GetPixelType() == itk::IOPixelEnum::SCALAR) {
-    SetComponentType(m_voxelType);
+  if (m_informationFileName.empty() || m_informationFileName != GetFileName()) {
+    m_informationFileName.clear();
+    Superclass::ReadImageInformation();
+    m_itkComponentType = GetComponentType();
+    m_informationFileName = GetFileName();
   }
+  applyVoxelType();
+}
+
+void GzipNiftiImageIO::applyVoxelType() {
+  if (m_informationFileName.empty()) {
+    return;
+  }
+  const bool scalar = GetNumberOfComponents() == 1 && GetPixelType() == itk::IOPixelEnum::SCALAR;
+  SetComponentType(m_voxelType != Component::UNKNOWNCOMPONENTTYPE && scalar ? m_voxelType : m_itkComponentType);
 }
 
 void GzipNiftiImageIO::readAsItkDoes(void* buffer, std::size_t voxels) {

@@ -4,6 +4,8 @@
 // whole file, with the byte order, the scl_slope/scl_inter scaling and the voxel type ITK's own Read gives.
 // Anything else (an uncompressed file, vector or colour voxels, a part of an image) goes to ITK's Read.
 
+#include <string>
+
 #include <itkNiftiImageIO.h>
 
 namespace norvid {
@@ -22,9 +24,15 @@ class GzipNiftiImageIO : public itk::NiftiImageIO {
   // The voxel type the reader's image has (float, double or 32-bit unsigned; any other is ignored): the
   // voxels are converted into it in the same pass, with the values ITK's reader would give after its own
   // conversion, so the reader needs no buffer of the stored type.
+  // Applies at once when the information has been read.
   void SetVoxelType(itk::IOComponentEnum type);
 
+  // Reads the header once per file name: a reader handed this object after its information was read (an
+  // ImageFileReader asks again) takes the voxels without the file's header being read a second time.
   void ReadImageInformation() override;
+
+  // The file whose information this object holds; empty before it was read.
+  const std::string& GetInformationFileName() const { return m_informationFileName; }
 
   // Throws itk::ExceptionObject when the compressed stream is damaged or ends before the voxels the
   // header announces (ITK's Read would fill them with zeros).
@@ -37,6 +45,10 @@ class GzipNiftiImageIO : public itk::NiftiImageIO {
  private:
   // ITK's Read, converted to the voxel type asked for.
   void readAsItkDoes(void* buffer, std::size_t voxels);
+  // The component type a read gives: the voxel type asked for where it applies, else ITK's.
+  void applyVoxelType();
+
+  std::string m_informationFileName;
 
   itk::IOComponentEnum m_voxelType = itk::IOComponentEnum::UNKNOWNCOMPONENTTYPE;
   itk::IOComponentEnum m_itkComponentType = itk::IOComponentEnum::UNKNOWNCOMPONENTTYPE;

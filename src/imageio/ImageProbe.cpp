@@ -5,6 +5,7 @@
 #include "DicomReading.h"
 #include "DisplayGrid.h"
 #include "FileUtils.h"
+#include "GzipNiftiImageIO.h"
 #include "ImageReading.h"
 #include "PathUtils.h"
 
@@ -24,21 +25,24 @@ ImageProbe::ImageProbe(const std::string& path) : m_path(path) {
       m_grid = ReadDicomSeriesGrid(path, m_dicomFiles, m_whyNot);
       return;
     }
-    if (norvid::isDicomFile(path)) {
+    // The NIfTI header is read first and once: a file that starts with one is not DICOM, and its reader
+    // (which holds the header's information for the read of the voxels) is given the header.
+    m_hasNifti = norvid::readNiftiHeader(path, m_nifti);
+    if (!m_hasNifti && norvid::isDicomFile(path)) {
       m_kind = Kind::DicomSeries;
       m_dicomFiles = DicomSeriesFiles(norvid::getFilenamePath(path, false), path);
       m_grid = ReadDicomSeriesGrid(path, m_dicomFiles, m_whyNot);
       return;
     }
-    m_hasNifti = norvid::readNiftiHeader(path, m_nifti);
     m_kind = m_hasNifti ? Kind::Nifti : Kind::Other;
-    m_info = std::make_unique<norvid::ImageInfo>(path);
+    m_info = m_hasNifti ? std::make_unique<norvid::ImageInfo>(path, m_nifti, norvid::GzipNiftiImageIO::New())
+                        : std::make_unique<norvid::ImageInfo>(path);
     if (!m_info->getImageIOBase()) {
       m_info.reset();
       m_whyNot = "its header could not be read";
       return;
     }
-    m_grid = ReadDisplayGrid(path, *m_info, m_whyNot);
+    m_grid = DisplayGridOf(*m_info, m_whyNot);
   } catch (const std::exception& error) {
     m_info.reset();
     m_grid = nullptr;

@@ -64,14 +64,22 @@ bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader, s
   // compressed file once and checks its sums. The slow scan runs only to name the reason of a refusal, and
   // clears a file the cheap check cannot judge (several gzip members).
   const itk::ImageIOBase::Pointer io = info.getImageIOBase();
-  const bool nifti = io && std::strcmp(io->GetNameOfClass(), "NiftiImageIO") == 0;
+  const bool nifti = io && dynamic_cast<itk::NiftiImageIO*>(io.GetPointer()) != nullptr;
+  // The reader that read the probed header of a compressed file reads its voxels: the header is not read
+  // again. Information read from a copy (a negative spacing) is not reused.
+  auto* probedIo = dynamic_cast<norvid::GzipNiftiImageIO*>(io.GetPointer());
+  const bool reuseIo = probedIo && norvid::endsWith(fileName, ".gz") &&
+                       probedIo->GetInformationFileName() == norvid::normalizePath(fileName);
   if (nifti) {
     if (!norvid::findWholeImageProblem(fileName).empty()) {
       if (const std::string problem = norvid::findNiftiDataProblem(fileName); !problem.empty()) {
         return refuse(problem);
       }
     }
-    if (norvid::endsWith(fileName, ".gz")) {
+    if (reuseIo) {
+      probedIo->SetVoxelType(itk::ImageIOBase::MapPixelType<typename TImage::PixelType>::CType);
+      reader->SetImageIO(probedIo);
+    } else if (norvid::endsWith(fileName, ".gz")) {
       auto gzipIo = norvid::GzipNiftiImageIO::New();
       gzipIo->SetVoxelType(itk::ImageIOBase::MapPixelType<typename TImage::PixelType>::CType);
       reader->SetImageIO(gzipIo);
@@ -80,7 +88,7 @@ bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader, s
   // A negative spacing is read from a copy with positive ones, as NIfTI readers read the file.
   norvid::NiftiHeader header;
   const std::string spacingCopy =
-      nifti && norvid::readNiftiHeader(fileName, header) && norvid::hasNegativeSpacing(header)
+      nifti && !reuseIo && norvid::readNiftiHeader(fileName, header) && norvid::hasNegativeSpacing(header)
           ? norvid::copyWithPositiveSpacing(fileName)
           : std::string();
   const std::unique_ptr<const std::string, void (*)(const std::string*)> removeCopy(&spacingCopy,
@@ -91,7 +99,7 @@ bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader, s
   if (!spacingCopy.empty()) {
     reader->SetImageIO(itk::NiftiImageIO::New());
   }
-  reader->SetFileName(spacingCopy.empty() ? fileName : spacingCopy);
+  reader->SetFileName(reuseIo ? probedIo->GetInformationFileName() : spacingCopy.empty() ? fileName : spacingCopy);
   try {
     reader->Update();
   } catch (const itk::ExceptionObject& e) {

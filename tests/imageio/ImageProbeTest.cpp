@@ -89,4 +89,28 @@ TEST_F(ImageProbeTest, AReadAheadGivesTheVoxelsOfAReadOnDemand) {
   ImageProbe::of(dir / "t1.nii.gz")->startReading();
 }
 
+// The probe's reader, which read the header, reads the voxels too: they and the geometry are those of a read
+// of the path alone, for scaled, negative-spacing (read from a corrected copy), multi-valued and
+// uncompressed files.
+TEST_F(ImageProbeTest, TheProbedReaderGivesWhatAReadOfThePathGives) {
+  ASSERT_TRUE(othertools::write({"scaled", dir / "t1.nii.gz", "0.5", "-2"}));
+  ASSERT_TRUE(othertools::write({"patch", dir / "t1.nii.gz", dir / "negative.nii.gz", "pixdim=1,-1.5,1.5,2,1,1,1,1"}));
+  ASSERT_TRUE(othertools::write({"vector", dir / "vector.nii.gz", "3"}));
+  ASSERT_TRUE(othertools::write({"reorient", dir / "t1.nii.gz", dir / "pir.nii", "PIR"}));
+  for (const std::string name : {"t1.nii.gz", "negative.nii.gz", "vector.nii.gz", "pir.nii"}) {
+    SCOPED_TRACE(name);
+    std::string whyNot;
+    ImageTypeFloat3D::Pointer probed, plain;
+    capture([&] {
+      probed = ImageProbe::of(dir / name)->readVolume(whyNot);
+      plain = ReadImage<ImageTypeFloat3D>(dir / name);
+    });
+    ASSERT_TRUE(probed && plain) << whyNot;
+    EXPECT_TRUE(fixtures::sameVoxels(probed.GetPointer(), plain.GetPointer()));
+    EXPECT_EQ(probed->GetSpacing(), plain->GetSpacing());
+    EXPECT_EQ(probed->GetOrigin(), plain->GetOrigin());
+    EXPECT_EQ(probed->GetDirection(), plain->GetDirection());
+  }
+}
+
 }  // namespace

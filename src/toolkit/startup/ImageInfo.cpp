@@ -10,6 +10,7 @@
 #include "FileUtils.h"
 #include "NiftiHeader.h"
 #include "PathUtils.h"
+#include "StringUtils.h"
 #include "gdcmReader.h"
 #include "itkImageIOFactory.h"
 
@@ -82,10 +83,20 @@ ImageInfo::ImageInfo(const std::string& inputFileName) {
     }
     m_fileName = first;
   }
-
-  // A NIfTI header is checked before ITK sees it: ITK ends the program on a geometry that is not finite.
   NiftiHeader nifti;
-  const bool isNifti = readNiftiHeader(m_fileName, nifti);
+  readHeader(readNiftiHeader(m_fileName, nifti) ? &nifti : nullptr, nullptr);
+}
+
+ImageInfo::ImageInfo(const std::string& fileName, const NiftiHeader& header,
+                     const itk::ImageIOBase::Pointer& niftiReader)
+    : m_fileName(normalizePath(fileName)) {
+  readHeader(&header, niftiReader);
+}
+
+void ImageInfo::readHeader(const NiftiHeader* niftiHeader, const itk::ImageIOBase::Pointer& niftiReader) {
+  // A NIfTI header is checked before ITK sees it: ITK ends the program on a geometry that is not finite.
+  const bool isNifti = niftiHeader != nullptr;
+  const NiftiHeader nifti = isNifti ? *niftiHeader : NiftiHeader();
   if (isNifti) {
     const std::string problem = nifti.findNonFiniteGeometry();
     if (!problem.empty()) {
@@ -104,8 +115,12 @@ ImageInfo::ImageInfo(const std::string& inputFileName) {
   // for each of them.
   bool checked = false;
   if (isNifti) {
-    m_itkImageIOBase = registeredImageIO("NiftiImageIO");
-    checked = m_itkImageIOBase && m_itkImageIOBase->CanReadFile(m_fileName.c_str());
+    m_itkImageIOBase = niftiReader ? niftiReader : registeredImageIO("NiftiImageIO");
+    // The NIfTI reader reads a single-file NIfTI-1 header with its magic under a name ending in ".nii" or,
+    // for gzip data, ".nii.gz"; asking it opens the file twice more.
+    const bool namedAsStored = nifti.compressed ? endsWith(m_fileName, ".nii.gz") : endsWith(m_fileName, ".nii");
+    checked = m_itkImageIOBase && ((niftiReader && nifti.version == 1 && nifti.singleFile && namedAsStored) ||
+                                   m_itkImageIOBase->CanReadFile(m_fileName.c_str()));
     if (!checked) {
       m_itkImageIOBase = nullptr;
     }

@@ -7,6 +7,8 @@
 
 namespace norvid {
 
+struct NiftiHeader;
+
 class ImageInfo {
  public:
   // Reads the header at once. A folder is described by its first entry in byte order, which must be
@@ -15,6 +17,11 @@ class ImageInfo {
   // the file or when a NIfTI header's geometry holds a number that is not finite (the reason is in
   // the description); errors of the reader on a damaged header pass through.
   explicit ImageInfo(const std::string& inputFileName);
+  // A file (not a folder) that the caller found to start with `header`, described by `niftiReader`, a new
+  // NIfTI ImageIO the caller may then read the voxels with: the header is not read again here, and a
+  // single-file NIfTI-1 stored as its name says (compressed or not) goes to that reader without asking it
+  // first whether it can read the file. Errors as above.
+  ImageInfo(const std::string& fileName, const NiftiHeader& header, const itk::ImageIOBase::Pointer& niftiReader);
   virtual ~ImageInfo();
 
   itk::ImageIOBase::Pointer getImageIOBase() const;  // null when no header was read
@@ -30,6 +37,10 @@ class ImageInfo {
   itk::ImageIOBase::IOPixelType getPixelType() const;
 
  private:
+  // Reads the header of m_fileName; `nifti` is its NIfTI header or null, `niftiReader` the ImageIO to use
+  // for it (null: the registered NIfTI reader).
+  void readHeader(const NiftiHeader* nifti, const itk::ImageIOBase::Pointer& niftiReader);
+
   std::string m_fileName;
   itk::ImageIOBase::Pointer m_itkImageIOBase;
   std::vector<double> m_spacings;

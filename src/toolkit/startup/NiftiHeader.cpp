@@ -203,7 +203,11 @@ bool readNiftiHeader(const std::string& fileName, NiftiHeader& header) {
   }
   unsigned char bytes[kNiftiHeaderBytes];
   const int got = gzread(file.get(), bytes, static_cast<unsigned>(kNiftiHeaderBytes));
-  return got > 0 && parseNiftiHeader(bytes, static_cast<std::size_t>(got), header);
+  if (got <= 0 || !parseNiftiHeader(bytes, static_cast<std::size_t>(got), header)) {
+    return false;
+  }
+  header.compressed = gzdirect(file.get()) == 0;
+  return true;
 }
 
 bool readWholeInflated(const std::string& fileName, std::string& bytes) {

@@ -20,6 +20,7 @@ struct NiftiHeader {
   int version = 0;          // 1 (348-byte header) or 2 (540-byte header)
   bool swapped = false;     // stored in the other byte order than this machine's
   bool singleFile = false;  // voxels follow the header in the same file ("n+1", "n+2")
+  bool compressed = false;  // the file holds gzip data (set by readNiftiHeader only)
   int datatype = 0;
   int bitpix = 0;
   std::int64_t dim[8] = {0, 0, 0, 0, 0, 0, 0, 0};
