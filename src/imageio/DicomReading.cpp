@@ -1,27 +1,21 @@
 #include "DicomReading.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-#include <gdcmReader.h>
-#include <gdcmTag.h>
 #include <itkCastImageFilter.h>
 #include <itkGDCMImageIO.h>
 #include <itkImageFileReader.h>
 #include <itkImageIOFactory.h>
 #include <itkImageSeriesReader.h>
 
+#include "DicomStructure.h"
 #include "FileUtils.h"
 #include "ImageInfo.h"
 #include "NiftiHeader.h"
@@ -29,43 +23,11 @@
 
 namespace {
 
-// GDCM pads pixel data that a file lacks and reports success: refuse such files before they are decoded.
-void requireCompletePixelData(const std::vector<std::string>& files) {
-  const gdcm::Tag pixelData(0x7fe0, 0x0010);
-  for (const std::string& file : files) {
-    gdcm::Reader reader;
-    reader.SetFileName(file.c_str());
-    // Stops at the start of the pixel data's value, which it does not read.
-    if (!reader.ReadUpToTag(pixelData, std::set<gdcm::Tag>{pixelData})) {
-      continue;  // the decoder reports what it cannot read
-    }
-    const std::uint64_t valueStart = reader.GetStreamCurrentPosition();
-    struct stat info;
-    if (valueStart < 12 || stat(file.c_str(), &info) != 0) {
-      continue;
-    }
-    // The element before the value: tag and length (implicit), or tag, VR, reserved bytes and length
-    // (explicit). Only little-endian files with a defined length are measured here.
-    unsigned char element[12];
-    std::ifstream in(file, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(valueStart - 12));
-    if (!in.read(reinterpret_cast<char*>(element), 12)) {
-      continue;
-    }
-    const unsigned char tag[4] = {0xe0, 0x7f, 0x10, 0x00};
-    if (std::memcmp(element, tag, 4) != 0 && std::memcmp(element + 4, tag, 4) != 0) {
-      continue;
-    }
-    const std::uint32_t length =
-        element[8] | (element[9] << 8) | (element[10] << 16) | (static_cast<std::uint32_t>(element[11]) << 24);
-    const std::uint64_t fileSize = static_cast<std::uint64_t>(info.st_size);
-    if (length != 0xffffffffu && valueStart + length > fileSize) {
-      throw itk::ExceptionObject(__FILE__, __LINE__,
-                                 "The pixel data of '" + file +
-                                     "' is cut off: " + std::to_string(fileSize - valueStart) + " of " +
-                                     std::to_string(length) + " bytes present",
-                                 ITK_LOCATION);
-    }
+// GDCM ends the program on some broken files and pads pixel data that a file lacks: every file is walked
+// by our own reader before GDCM reads it as an image.
+void requireReadableFiles(const std::vector<std::string>& files) {
+  if (const std::string problem = DicomSeriesProblem(files); !problem.empty()) {
+    throw itk::ExceptionObject(__FILE__, __LINE__, problem, ITK_LOCATION);
   }
 }
 
@@ -73,7 +35,7 @@ template <class TReader, unsigned int VDimension, class TPixel>
 typename itk::Image<TPixel, VDimension>::Pointer updateRawReader(TReader* reader, const std::vector<std::string>& files,
                                                                  bool& success, std::string* reason = nullptr) {
   try {
-    requireCompletePixelData(files);
+    requireReadableFiles(files);
     reader->Update();
   } catch (const itk::ExceptionObject& e) {
     success = false;
@@ -128,15 +90,8 @@ struct SliceTags {
   long frames = 1;
   std::vector<double> position;     // Image Position (Patient)
   std::vector<double> orientation;  // Image Orientation (Patient): row, then column direction
+  std::string problem;              // why GDCM must not read the file as an image; empty when it may
 };
-
-std::string tagText(const gdcm::DataSet& set, const gdcm::Tag& tag) {
-  if (!set.FindDataElement(tag)) {
-    return "";
-  }
-  const gdcm::ByteValue* value = set.GetDataElement(tag).GetByteValue();
-  return value && value->GetPointer() ? std::string(value->GetPointer(), value->GetLength()) : std::string();
-}
 
 // A decimal-string value "a\\b\\c"; empty when any part is not a number.
 std::vector<double> numbersOf(const std::string& text) {
@@ -157,31 +112,21 @@ std::vector<double> numbersOf(const std::string& text) {
 }
 
 SliceTags readSliceTags(const std::string& file) {
-  const gdcm::Tag modality(0x0008, 0x0060), series(0x0020, 0x000e), instance(0x0020, 0x0013), position(0x0020, 0x0032),
-      orientation(0x0020, 0x0037), frames(0x0028, 0x0008);
   SliceTags tags;
-  gdcm::Reader reader;
-  reader.SetFileName(file.c_str());
-  if (!reader.ReadSelectedTags(std::set<gdcm::Tag>{modality, series, instance, position, orientation, frames})) {
+  const norvid::DicomStructure structure = norvid::readDicomStructure(file);
+  tags.problem = norvid::dicomImageProblem(structure);
+  if (!structure.whyNot.empty()) {
     return tags;
   }
-  const gdcm::DataSet& set = reader.GetFile().GetDataSet();
-  const auto trimmed = [&](const gdcm::Tag& tag) {
-    std::string text = tagText(set, tag);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) {
-      text.pop_back();
-    }
-    return text;
-  };
-  tags.modality = trimmed(modality);
-  tags.seriesUid = trimmed(series);
-  const std::vector<double> number = numbersOf(trimmed(instance));
+  tags.modality = structure.text(0x0008, 0x0060);
+  tags.seriesUid = structure.text(0x0020, 0x000e);
+  const std::vector<double> number = numbersOf(structure.text(0x0020, 0x0013));
   tags.instance = number.size() == 1 ? static_cast<long>(number[0]) : 0;
-  const std::vector<double> count = numbersOf(tagText(set, frames));
+  const std::vector<double> count = numbersOf(structure.text(0x0028, 0x0008));
   tags.hasFrames = count.size() == 1;
   tags.frames = tags.hasFrames ? static_cast<long>(count[0]) : 1;
-  tags.position = numbersOf(tagText(set, position));
-  tags.orientation = numbersOf(tagText(set, orientation));
+  tags.position = numbersOf(structure.text(0x0020, 0x0032));
+  tags.orientation = numbersOf(structure.text(0x0020, 0x0037));
   return tags;
 }
 
@@ -295,12 +240,26 @@ std::string DicomSliceGridProblem(const std::vector<std::string>& files) {
   return findSliceGridProblem(files);
 }
 
-std::vector<std::string> DicomSeriesFiles(const std::string& folderPath, const std::string& namedFile) {
-  if (!namedFile.empty() && readSliceTags(namedFile).frames > 1) {
-    return {namedFile};
+std::string DicomSeriesProblem(const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    if (const std::string problem = norvid::dicomImageProblem(file); !problem.empty()) {
+      return "'" + file + "' is not a DICOM image that can be read: " + problem;
+    }
   }
-  // Listed here rather than by GDCM's series helper, which parses every file of the folder as an image and
-  // aborts the program on some (a dose grid without its number of frames); only the tags are read here.
+  return "";
+}
+
+std::vector<std::string> DicomSeriesFiles(const std::string& folderPath, const std::string& namedFile) {
+  if (!namedFile.empty()) {
+    const SliceTags named = readSliceTags(namedFile);
+    // A file GDCM must not read is its own series: its read gives the reason.
+    if (named.frames > 1 || !named.problem.empty()) {
+      return {namedFile};
+    }
+  }
+  // Listed from the tags our own reader reads rather than by GDCM, whose series helper parses every file of
+  // the folder as an image and whose tag reader ends the program on some files (a deflated data set, a
+  // broken meta group); files GDCM must not read as images are left out of the folder's series.
   std::vector<std::string> names;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folderPath, error)) {
@@ -326,8 +285,8 @@ std::vector<std::string> DicomSeriesFiles(const std::string& folderPath, const s
       continue;
     }
     SliceTags tags = readSliceTags(name);
-    if (tags.seriesUid.empty() || tags.frames > 1) {
-      continue;  // not part of a stack of slices
+    if (tags.seriesUid.empty() || tags.frames > 1 || !tags.problem.empty()) {
+      continue;  // not part of a stack of slices, or not an image GDCM can be given
     }
     if (wanted.empty() && namedFile.empty()) {
       wanted = tags.seriesUid;  // a folder alone: its first series by file name
@@ -379,10 +338,10 @@ bool ReadDicomImage(DicomReadRecord<TImage>& record) {
     record.whyNot = cannotRead;
     return false;
   }
-  const SliceTags tags = readSliceTags(first);
-  // GDCM aborts the program on a dose grid that does not say how many frames it holds.
-  if (tags.modality == "RTDOSE" && !tags.hasFrames) {
-    record.whyNot = "'" + first + "' is an RT dose grid without its number of frames";
+  // GDCM ends the program on some files it is given: each is checked by our own reader first.
+  if (const std::string problem = DicomSeriesProblem(files); !problem.empty()) {
+    std::cout << "unsupported dicom\n" << problem << "\n";
+    record.whyNot = problem;
     return false;
   }
   itk::ImageIOBase::Pointer io = itk::ImageIOFactory::CreateImageIO(first.c_str(), itk::ImageIOFactory::ReadMode);
@@ -412,25 +371,55 @@ bool ReadDicomImage(DicomReadRecord<TImage>& record) {
       return false;
     }
   }
+  // A dose grid stores integers; its real values are those times its Dose Grid Scaling (in Gy).
+  double doseScaling = 1;
+  if (std::is_floating_point<typename TImage::PixelType>::value) {
+    const norvid::DicomStructure structure = norvid::readDicomStructure(first);
+    const bool dose =
+        structure.text(0x0008, 0x0060) == "RTDOSE" || structure.text(0x0008, 0x0016) == "1.2.840.10008.5.1.4.1.1.481.2";
+    if (dose && structure.has(0x3004, 0x000e)) {
+      const std::vector<double> scaling = numbersOf(structure.text(0x3004, 0x000e));
+      if (scaling.size() != 1) {
+        record.whyNot = "'" + first + "' is an RT dose grid whose Dose Grid Scaling '" +
+                        structure.text(0x3004, 0x000e) + "' is not one number";
+        return false;
+      }
+      doseScaling = scaling[0];
+    }
+  }
   const std::vector<std::string> read = dimensions == 3 ? files : std::vector<std::string>{first};
+  bool done = false;
   switch (io->GetComponentType()) {
     case itk::IOComponentEnum::SHORT:
-      return readRawAndCast<short>(record, read);
+      done = readRawAndCast<short>(record, read);
+      break;
     case itk::IOComponentEnum::INT:
-      return readRawAndCast<int>(record, read);
+      done = readRawAndCast<int>(record, read);
+      break;
     case itk::IOComponentEnum::USHORT:
-      return readRawAndCast<unsigned short>(record, read);
+      done = readRawAndCast<unsigned short>(record, read);
+      break;
     case itk::IOComponentEnum::UCHAR:
     case itk::IOComponentEnum::CHAR:
     case itk::IOComponentEnum::UINT:
     case itk::IOComponentEnum::FLOAT:
     case itk::IOComponentEnum::DOUBLE:
-      return readAsOutput(record, read);
+      done = readAsOutput(record, read);
+      break;
     default:
       record.whyNot = "'" + first + "' stores " + itk::ImageIOBase::GetComponentTypeAsString(io->GetComponentType()) +
                       " values, which the image layer cannot hold";
       return false;
   }
+  if (done && doseScaling != 1) {
+    using Pixel = typename TImage::PixelType;
+    Pixel* voxel = record.outputImage->GetBufferPointer();
+    const size_t count = record.outputImage->GetLargestPossibleRegion().GetNumberOfPixels();
+    for (size_t i = 0; i < count; ++i) {
+      voxel[i] = static_cast<Pixel>(static_cast<double>(voxel[i]) * doseScaling);
+    }
+  }
+  return done;
 }
 
 template <class TPixel, unsigned int VDimension>

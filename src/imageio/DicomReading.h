@@ -1,7 +1,9 @@
 #pragma once
 // DICOM recognition and series reading. Stored pixels accepted: every scalar type the image layer holds (8-,
 // 16- and 32-bit integers of either sign, float, double), with the rescale slope and intercept applied, so a
-// slope of 0.5 gives values ending in .5; the series is converted to the output type.
+// slope of 0.5 gives values ending in .5, and an RT dose grid read into a float image in Gy (stored value
+// times its Dose Grid Scaling); the series is converted to the output type. GDCM is given a file only after
+// our own reader of its structure has walked it (norvid::dicomImageProblem).
 
 #include <string>
 #include <vector>
@@ -22,8 +24,8 @@ struct DicomReadRecord {
   std::string namedFile;
   // The series' files in slice order when the caller has listed them already; empty: listed here.
   std::vector<std::string> files;
-  // Why the read failed, naming the file: no series, not an image, a pixel type the layer cannot hold, a
-  // missing slice or a tilted series (which no grid of the image layer can show).
+  // Why the read failed, naming the file: no series, not an image, a broken file, a pixel type the layer
+  // cannot hold, a missing slice or a tilted series (which no grid of the image layer can show).
   std::string whyNot;
 };
 
@@ -41,6 +43,10 @@ bool ReadDicomImage(DicomReadRecord<TImage>& record);
 // The files of the series `namedFile` belongs to (empty: the folder's first series) in slice order, or the
 // named file alone when it holds several frames. Empty when the folder holds no series of it.
 std::vector<std::string> DicomSeriesFiles(const std::string& folderPath, const std::string& namedFile = "");
+
+// Empty when every file of `files` can be given to GDCM as an image (see norvid::dicomImageProblem);
+// otherwise "'<file>' is not a DICOM image that can be read: <reason>" for the first that cannot.
+std::string DicomSeriesProblem(const std::vector<std::string>& files);
 
 // Empty when the slices of `files` (in slice order) lie on one grid: one orientation, one step along its
 // normal, each slice straight above the first. Otherwise where the grid breaks: "a slice is missing between

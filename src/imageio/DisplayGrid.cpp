@@ -108,6 +108,10 @@ ImageTypeFloat3D::Pointer ReadDicomSeriesGrid(const std::string& path, const std
     whyNot = "no DICOM series was found in '" + folder + "'";
     return nullptr;
   }
+  if (const std::string problem = DicomSeriesProblem(files); !problem.empty()) {
+    whyNot = problem;
+    return nullptr;
+  }
   if (const std::string problem = DicomSliceGridProblem(files); !problem.empty()) {
     whyNot = "the DICOM series of '" + path + "' cannot be shown on one grid: " + problem;
     return nullptr;

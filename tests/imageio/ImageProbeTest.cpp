@@ -1,5 +1,6 @@
 // The one header read of a file: what it is, its DICOM series, its grid as shown and why it cannot be
 // read, and its voxels read ahead or on demand, for files as other tools write them.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ TEST_F(ImageProbeTest, EachKindOfFileIsProbedOnceWithItsGridOrItsReason) {
   ASSERT_TRUE(othertools::write({"series", dir / "two", "6", "20", "24", "0.7", "2", "prefix=IMB"}));
   ASSERT_TRUE(othertools::write({"series", dir / "gap", "6", "16", "16", "0.7", "2", "skip=3"}));
   ASSERT_TRUE(othertools::copyFile(dir / "t1.nii.gz", dir / "packed.nii"));
+  // A good series beside files GDCM ends the program on when it is handed them.
+  ASSERT_TRUE(othertools::write({"series", dir / "mixed", "4", "16", "12", "0.8", "1.2"}));
+  for (const char* name : {"rtdose_1frame.dcm", "image_dfl.dcm", "dicomdirtests/DICOMDIR-nooffset"}) {
+    ASSERT_TRUE(othertools::copyFile(othertools::pydicomFile(name),
+                                     dir / ("mixed/" + std::filesystem::path(name).filename().string())));
+  }
   testsupport::writeFile(dir / "notes.txt", "notes\n");
 
   using Kind = ImageProbe::Kind;
@@ -46,6 +53,11 @@ TEST_F(ImageProbeTest, EachKindOfFileIsProbedOnceWithItsGridOrItsReason) {
       {dir / "two/IM0002", Kind::DicomSeries, 4, {{12, 16, 4}}, ""},
       {dir / "two", Kind::Folder, 4, {{12, 16, 4}}, ""},
       {dir / "gap/IM0001", Kind::DicomSeries, 5, {}, "a slice is missing between 'IM0003'"},
+      {dir / "mixed/IM0004", Kind::DicomSeries, 4, {{12, 16, 4}}, ""},
+      {dir / "mixed", Kind::Folder, 4, {{12, 16, 4}}, ""},
+      {dir / "mixed/image_dfl.dcm", Kind::DicomSeries, 1, {{512, 512, 1}}, ""},
+      {dir / "mixed/rtdose_1frame.dcm", Kind::DicomSeries, 1, {}, "RT dose grid without its number of frames"},
+      {dir / "mixed/DICOMDIR-nooffset", Kind::DicomSeries, 1, {}, "its DICOM structure is broken"},
       {dir / "packed.nii", Kind::Nifti, 0, {}, "gzip-compressed data under a name without .gz"},
       {dir / "notes.txt", Kind::Other, 0, {}, "Could not read the input image information"},
       {dir / "missing.nii", Kind::Missing, 0, {}, "the file was not found"},

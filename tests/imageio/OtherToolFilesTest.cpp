@@ -1,6 +1,7 @@
 // Files written by other tools read through the image layer: nibabel's and pydicom's own test files, and
 // files written by those libraries the way other programs write them (byte order, scaling, geometry).
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -161,8 +162,10 @@ TEST_F(OtherToolFilesTest, NonFiniteGeometryIsRefusedNamingTheFileAndTheReason) 
   }
 }
 
-// Scanner folders: each file opens its own series, rescaled values are real, every stored type the image
-// layer holds is read, and a series whose slices lie on no one grid (a gap, a tilt) is refused naming where.
+// Scanner folders: each file opens its own series, rescaled values are real (a dose grid's are stored value
+// times its Dose Grid Scaling), every stored type the image layer holds is read, a series whose slices lie
+// on no one grid (a gap, a tilt) is refused naming where, and a broken file is refused with its reason
+// (never an abort) while the good series beside it still open.
 TEST_F(OtherToolFilesTest, DicomSeriesReadAsTheirFilesSayOrAreRefusedWithTheReason) {
   ASSERT_TRUE(othertools::write({"series", dir / "two", "4", "16", "12", "0.8", "1.2"}));
   ASSERT_TRUE(othertools::write({"series", dir / "two", "6", "20", "24", "0.7", "2", "prefix=IMB", "offset=5000"}));
@@ -170,26 +173,38 @@ TEST_F(OtherToolFilesTest, DicomSeriesReadAsTheirFilesSayOrAreRefusedWithTheReas
   ASSERT_TRUE(othertools::write({"series", dir / "old", "4", "16", "16", "0.7", "2", "nometa=1"}));
   ASSERT_TRUE(othertools::write({"series", dir / "gap", "6", "16", "16", "0.7", "2", "skip=3"}));
   ASSERT_TRUE(othertools::write({"series", dir / "tilt", "6", "16", "16", "0.7", "2", "tilt=15"}));
-  for (const char* name : {"rtdose.dcm", "rtdose_1frame.dcm"}) {
-    testsupport::makeDirs(dir / name + std::string(".d"));
-    ASSERT_TRUE(othertools::copyFile(othertools::pydicomFile(name), dir / (std::string(name) + ".d/" + name)));
+  // pydicom's deliberately broken files and its deflated one, each alone and all beside a good series.
+  const std::vector<std::string> odd = {
+      "rtdose.dcm",       "rtdose_1frame.dcm",    "rtdose_expb_1frame.dcm", "rtdose_rle_1frame.dcm",
+      "MR_truncated.dcm", "rtplan_truncated.dcm", "image_dfl.dcm",          "dicomdirtests/DICOMDIR-nooffset"};
+  ASSERT_TRUE(othertools::write({"series", dir / "mixed", "4", "16", "12", "0.8", "1.2"}));
+  for (const std::string& name : odd) {
+    const std::string base = std::filesystem::path(name).filename();
+    testsupport::makeDirs(dir / (base + ".d"));
+    ASSERT_TRUE(othertools::copyFile(othertools::pydicomFile(name), dir / (base + ".d/" + base)));
+    ASSERT_TRUE(othertools::copyFile(othertools::pydicomFile(name), dir / ("mixed/" + base)));
   }
-  const std::string dose = dir / "rtdose.dcm.d/rtdose.dcm";
-  ASSERT_TRUE(othertools::write({"dicom-values", dose, dir / "dose-values.nii"}));
+  const std::string alone = dir / "";
 
   struct Case {
     std::string path;
     itk::Size<3> size;  // {0,0,0}: refused
     itk::Index<3> voxel;
-    float value;
+    float value;         // NaN: every voxel against the values pydicom reads
     std::string reason;  // a part of the reason of a refusal
   };
+  const float pydicom = std::nanf("");
   const std::vector<Case> cases = {
       {dir / "two/IM0002", {{12, 16, 4}}, {{3, 2, 1}}, 123, ""},
       {dir / "two/IMB0005", {{24, 20, 6}}, {{3, 2, 1}}, 5123, ""},
       {dir / "ct/IM0004", {{16, 16, 5}}, {{1, 0, 0}}, -1023.5f, ""},
       {dir / "old/IM0001", {{16, 16, 4}}, {{2, 1, 3}}, 312, ""},
-      {dose, {{10, 10, 15}}, {{0, 0, 0}}, 0, ""},
+      {alone + "rtdose.dcm.d/rtdose.dcm", {{10, 10, 15}}, {}, pydicom, ""},
+      {alone + "image_dfl.dcm.d/image_dfl.dcm", {{512, 512, 1}}, {}, pydicom, ""},
+      {othertools::pydicomFile("CT_small.dcm"), {{128, 128, 1}}, {}, pydicom, ""},  // in pydicom's own folder
+      {dir / "mixed/IM0003", {{12, 16, 4}}, {{3, 2, 1}}, 123, ""},
+      {dir / "mixed", {{12, 16, 4}}, {{3, 2, 1}}, 123, ""},
+      {dir / "mixed/image_dfl.dcm", {{512, 512, 1}}, {}, pydicom, ""},
       {dir / "gap/IM0002",
        {{0, 0, 0}},
        {},
@@ -197,8 +212,16 @@ TEST_F(OtherToolFilesTest, DicomSeriesReadAsTheirFilesSayOrAreRefusedWithTheReas
        "a slice is missing between 'IM0003' (at 10.6 mm) and 'IM0005' (at 14.6 mm): 4 mm apart where the others "
        "are 2 mm"},
       {dir / "tilt/IM0006", {{0, 0, 0}}, {}, 0, "its slices are tilted by 15 degrees against their planes"},
-      {dir / "rtdose_1frame.dcm.d/rtdose_1frame.dcm", {{0, 0, 0}}, {}, 0, "without its number of frames"},
+      {alone + "rtdose_1frame.dcm.d/rtdose_1frame.dcm", {{0, 0, 0}}, {}, 0, "without its number of frames"},
+      {alone + "rtdose_expb_1frame.dcm.d/rtdose_expb_1frame.dcm", {}, {}, 0, "without its number of frames"},
+      {alone + "rtdose_rle_1frame.dcm.d/rtdose_rle_1frame.dcm", {}, {}, 0, "without its number of frames"},
+      {alone + "MR_truncated.dcm.d/MR_truncated.dcm", {}, {}, 0, "pixel data is cut off: 8130 of 8192 bytes present"},
+      {alone + "rtplan_truncated.dcm.d/rtplan_truncated.dcm", {}, {}, 0, "runs past the end of the file"},
+      {alone + "DICOMDIR-nooffset.d/DICOMDIR-nooffset", {}, {}, 0, "an item of sequence (0004,1220) runs past its end"},
+      {dir / "mixed/rtdose_1frame.dcm", {}, {}, 0, "without its number of frames"},
+      {dir / "mixed/DICOMDIR-nooffset", {}, {}, 0, "runs past its end"},
   };
+  int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     ImageTypeFloat3D::Pointer image;
@@ -212,8 +235,10 @@ TEST_F(OtherToolFilesTest, DicomSeriesReadAsTheirFilesSayOrAreRefusedWithTheReas
     }
     ASSERT_TRUE(image) << whyNot << got.out << got.err;
     EXPECT_EQ(image->GetLargestPossibleRegion().GetSize(), c.size);
-    if (c.path == dose) {
-      EXPECT_TRUE(holdsNibabelValues(image.GetPointer(), dir / "dose-values.nii"));
+    if (std::isnan(c.value)) {
+      const std::string values = dir / ("dicom-values" + std::to_string(n++) + ".nii");
+      ASSERT_TRUE(othertools::write({"dicom-values", c.path, values}));
+      EXPECT_TRUE(holdsNibabelValues(image.GetPointer(), values));
     } else {
       EXPECT_FLOAT_EQ(image->GetPixel(c.voxel), c.value);
     }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "DicomStructure.h"
 #include "FileUtils.h"
 #include "NiftiHeader.h"
 #include "PathUtils.h"
@@ -100,6 +101,12 @@ void ImageInfo::readHeader(const NiftiHeader* niftiHeader, const itk::ImageIOBas
   if (isNifti) {
     const std::string problem = nifti.findNonFiniteGeometry();
     if (!problem.empty()) {
+      throwImageInfoError("Cannot read '" + m_fileName + "': " + problem + "\n");
+    }
+  }
+  // GDCM ends the program on some DICOM files it is asked to read: our own reader walks the file first.
+  if (!isNifti && isDicomFile(m_fileName)) {
+    if (const std::string problem = dicomImageProblem(m_fileName); !problem.empty()) {
       throwImageInfoError("Cannot read '" + m_fileName + "': " + problem + "\n");
     }
   }

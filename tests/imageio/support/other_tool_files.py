@@ -18,8 +18,11 @@ Run with Debian's python3 (python3-nibabel, python3-pydicom). One command per ca
                                   VALUES[x % n] (comma-separated), as FreeSurfer-style maps hold 17, 41, ...
   placement A B                   exits 1 unless nibabel gives A and B the same sform and qform (codes and
                                   matrices) and the same best affine
-  dicom-values SRC OUT            the values pydicom reads from the DICOM file SRC (modality LUT applied) as a
-                                  float32 NIfTI, columns x rows x frames
+  dicom-values SRC OUT            the values pydicom reads from the DICOM file SRC (modality LUT applied; a dose
+                                  grid times its Dose Grid Scaling) as a float32 NIfTI, columns x rows x frames
+  dicom-tags SRC OUT              what pydicom reads from the DICOM file SRC, one line each: its transfer syntax,
+                                  Modality, Series Instance UID, Number of Frames and whether it holds pixel data
+                                  ("" for an absent element, 1 or 0)
   vector OUT COMPONENTS           a 5-D float NIfTI (6 x 7 x 5 x 1 x COMPONENTS, intent vector); component c of
                                   voxel (x, y, z) holds x + 10*y + 100*z + 1000*c
   oblique4d OUT                   a 4-D float NIfTI (6 x 7 x 5 x 3) on an oblique grid (turned 20 degrees about z
@@ -171,10 +174,23 @@ def placement(a, b):
 
 def dicom_values(src, out):
     ds = pydicom.dcmread(src)
-    values = pydicom.pixel_data_handlers.util.apply_modality_lut(ds.pixel_array, ds).astype(np.float32)
+    values = pydicom.pixel_data_handlers.util.apply_modality_lut(ds.pixel_array, ds)
+    if ds.get("Modality") == "RTDOSE" and "DoseGridScaling" in ds:
+        values = values * float(ds.DoseGridScaling)  # dose in Gy: stored value times Dose Grid Scaling
+    values = values.astype(np.float32)
     if values.ndim == 2:
         values = values[np.newaxis]
     nib.save(nib.Nifti1Image(np.transpose(values, (2, 1, 0)), np.eye(4)), out)
+
+
+def dicom_tags(src, out):
+    ds = pydicom.dcmread(src, force=True)
+    meta = getattr(ds, "file_meta", None)
+    syntax = str(meta.get("TransferSyntaxUID", "")) if meta is not None else ""
+    lines = [syntax, str(ds.get("Modality", "")), str(ds.get("SeriesInstanceUID", "")),
+             str(ds.get("NumberOfFrames", "")), "1" if "PixelData" in ds else "0"]
+    with open(out, "w") as f:
+        f.write("\n".join(lines) + "\n")
 
 
 def vector(out, components):
@@ -262,6 +278,8 @@ def main(argv):
         placement(argv[2], argv[3])
     elif command == "dicom-values":
         dicom_values(argv[2], argv[3])
+    elif command == "dicom-tags":
+        dicom_tags(argv[2], argv[3])
     elif command == "vector":
         vector(argv[2], argv[3])
     elif command == "oblique4d":

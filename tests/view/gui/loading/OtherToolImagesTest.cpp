@@ -232,6 +232,12 @@ TEST_F(OtherToolImagesTest, ScannerFoldersShowTheNamedSeriesOrSayWhyNot) {
   ASSERT_TRUE(othertools::write({"scaled", path("plain.nii.gz"), "1", "0"}));
   ASSERT_TRUE(othertools::copyFile(path("plain.nii.gz"), path("packed.nii")));
   testsupport::writeFile(path("pair.hdr"), std::string(348, '\0'));
+  // A good series beside files GDCM ends the program on when it is handed them, and a dose grid.
+  ASSERT_TRUE(othertools::write({"series", path("mixed"), "4", "16", "12", "0.8", "1.2"}));
+  for (const char* name : {"rtdose.dcm", "rtdose_1frame.dcm", "image_dfl.dcm", "dicomdirtests/DICOMDIR-nooffset"}) {
+    ASSERT_TRUE(
+        othertools::copyFile(othertools::pydicomFile(name), path("mixed/" + fs::path(name).filename().string())));
+  }
 
   struct Case {
     std::string file;
@@ -243,6 +249,20 @@ TEST_F(OtherToolImagesTest, ScannerFoldersShowTheNamedSeriesOrSayWhyNot) {
       {path("two/IM0003"), {{12, 16, 4}}, 461, ""},
       {path("two/IMB0004"), {{24, 20, 6}}, 5000 + 23 + 190 + 500, ""},
       {path("ct/IM0001"), {{16, 16, 5}}, (15 + 150 + 400) * 0.5f - 1024, ""},
+      {path("mixed/IM0002"), {{12, 16, 4}}, 461, ""},
+      // Dose in Gy: the largest stored value 1254000 times the Dose Grid Scaling 1e-6.
+      {path("mixed/rtdose.dcm"), {{10, 10, 15}}, 1.254f, ""},
+      {path("mixed/rtdose_1frame.dcm"),
+       {},
+       0,
+       path("mixed/rtdose_1frame.dcm") + ": '" + path("mixed/rtdose_1frame.dcm") +
+           "' is not a DICOM image that can be read: it is an RT dose grid without its number of frames"},
+      {path("mixed/DICOMDIR-nooffset"),
+       {},
+       0,
+       path("mixed/DICOMDIR-nooffset") + ": '" + path("mixed/DICOMDIR-nooffset") +
+           "' is not a DICOM image that can be read: its DICOM structure is broken: an item of sequence (0004,1220) "
+           "runs past its end"},
       {path("gap/IM0001"),
        {},
        0,
