@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -410,4 +412,40 @@ TEST_F(OtherToolImagesTest, NegativePixdimIsReadAsNiftiReadersReadIt) {
     const float largest = *std::max_element(mask, mask + window().m_mask->GetNumberOfPoints());
     EXPECT_EQ(largest, 2.0f);
   }
+}
+
+// Naming a broken DICOM file beside a good series shows one modal box on the main window naming the file
+// and where it breaks; a real key press closes it and the window goes on to open the good series.
+TEST_F(OtherToolImagesTest, ABrokenDicomFileGivesItsBoxOnTheMainWindow) {
+  ASSERT_TRUE(othertools::write({"series", path("scanner"), "4", "16", "12", "0.8", "1.2"}));
+  const std::string broken = path("scanner/DICOMDIR-nooffset");
+  ASSERT_TRUE(othertools::copyFile(othertools::pydicomFile("dicomdirtests/DICOMDIR-nooffset"), broken));
+  window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+
+  QString text;
+  QWidget* parent = nullptr;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+      return;
+    answer.stop();
+    text = box->text();
+    parent = box->parentWidget();
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  answer.start(20);
+  window().openImages({QString::fromStdString(broken)});
+  answer.stop();
+  EXPECT_EQ(parent, &window());
+  EXPECT_TRUE(text.contains(QString::fromStdString(
+      broken + ": '" + broken + "' is not a DICOM image that can be read: its DICOM structure is broken")))
+      << text.toStdString();
+  EXPECT_TRUE(window().m_slicerManagers.empty());
+
+  window().openImages({QString::fromStdString(path("scanner/IM0001"))});
+  ASSERT_EQ(window().m_slicerManagers.size(), 1u);
+  EXPECT_EQ(window().m_slicerManagers[0]->GetITKImage()->GetLargestPossibleRegion().GetSize(),
+            (itk::Size<3>{{12, 16, 4}}));
 }
