@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include <itkImageFileReader.h>
 #include <itkNiftiImageIO.h>
@@ -28,13 +29,49 @@ namespace {
 template <class TImage>
 using ReaderPointer = typename itk::ImageFileReader<TImage>::Pointer;
 
+// The image of a file with as many axes as TImage and one value of TImage's type per voxel, read by the
+// ImageIO that read its information, as ImageFileReader places it (a negative spacing flips its axis),
+// without the reader testing the file and reading the information again.
+template <class TImage>
+typename TImage::Pointer readWithItsImageIO(itk::ImageIOBase& io) {
+  constexpr unsigned int kAxes = TImage::ImageDimension;
+  typename TImage::SizeType size;
+  typename TImage::SpacingType spacing;
+  typename TImage::PointType origin;
+  typename TImage::DirectionType direction;
+  itk::ImageIORegion ioRegion(kAxes);
+  for (unsigned int i = 0; i < kAxes; ++i) {
+    size[i] = io.GetDimensions(i);
+    const double sign = io.GetSpacing(i) < 0 ? -1.0 : 1.0;
+    spacing[i] = sign * io.GetSpacing(i);
+    origin[i] = io.GetOrigin(i);
+    const std::vector<double> axis = io.GetDirection(i);
+    for (unsigned int j = 0; j < kAxes; ++j) {
+      direction[j][i] = sign * axis[j];
+    }
+    ioRegion.SetIndex(i, 0);
+    ioRegion.SetSize(i, size[i]);
+  }
+  auto image = TImage::New();
+  image->SetRegions(typename TImage::RegionType(size));
+  image->SetSpacing(spacing);
+  image->SetOrigin(origin);
+  image->SetDirection(direction);
+  image->Allocate();
+  io.SetIORegion(ioRegion);
+  io.Read(image->GetBufferPointer());
+  return image;
+}
+
 // Creates the reader and reads the file into it when that is possible. False (reader never updated, or its
 // update failed) after the reason on standard error and in `reason`. Exceptions of the header inspection
 // pass through.
 // `probed` is the file's header when the caller has read it already (the file is then known not to be DICOM).
+// When `read` is given and the probe's ImageIO can give the voxels itself, they are in `*read` and the reader
+// is not updated.
 template <class TImage>
 bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader, std::string& reason,
-                   const norvid::ImageInfo* probed = nullptr) {
+                   const norvid::ImageInfo* probed = nullptr, typename TImage::Pointer* read = nullptr) {
   reader = itk::ImageFileReader<TImage>::New();
   if (!probed && (IsDicomFile(fileName) || norvid::directoryExists(fileName))) {
     std::cerr << "Trying to read DICOM file. Please use ReadImage<>.\n";
@@ -100,8 +137,15 @@ bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader, s
     reader->SetImageIO(itk::NiftiImageIO::New());
   }
   reader->SetFileName(reuseIo ? probedIo->GetInformationFileName() : spacingCopy.empty() ? fileName : spacingCopy);
+  const bool byItsImageIO =
+      reuseIo && read && probedIo->GetNumberOfComponents() == 1 &&
+      probedIo->GetComponentType() == itk::ImageIOBase::MapPixelType<typename TImage::PixelType>::CType;
   try {
-    reader->Update();
+    if (byItsImageIO) {
+      *read = readWithItsImageIO<TImage>(*probedIo);
+    } else {
+      reader->Update();
+    }
   } catch (const itk::ExceptionObject& e) {
     if (nifti) {
       if (const std::string problem = norvid::findNiftiDataProblem(fileName); !problem.empty()) {
@@ -209,11 +253,12 @@ typename TImage::Pointer ReadImageFile(const std::string& fileName, const norvid
   std::string reason;
   try {
     ReaderPointer<TImage> reader;
-    if (!readImageFile<TImage>(fileName, reader, reason, &info)) {
+    typename TImage::Pointer read;
+    if (!readImageFile<TImage>(fileName, reader, reason, &info, &read)) {
       tell(whyNot, reason);
       return nullptr;
     }
-    return reader->GetOutput();
+    return read ? read : typename TImage::Pointer(reader->GetOutput());
   } catch (const std::exception& e) {
     reportException(fileName, e, reason);
     tell(whyNot, reason);
