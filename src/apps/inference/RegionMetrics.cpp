@@ -247,6 +247,9 @@ HausdorffRun runHausdorff(const std::string& program, const Mask::Pointer& truth
                                 norvid::shellQuote(predictionFile);
     std::string output;
     const int status = norvid::runCommandForOutput(command, output);
+    // An interrupt ends the program here: the masks go first.
+    if (norvid::receivedInterrupt() != 0 || norvid::interruptOfStatus(status) != 0)
+      norvid::deleteDir(folder);
     norvid::stopIfInterrupted(status);
     char* end = nullptr;
     const double parsed = std::strtod(output.c_str(), &end);

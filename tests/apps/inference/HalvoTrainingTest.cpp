@@ -419,6 +419,39 @@ TEST_F(HalvoTraining, AHausdorffStepThatCouldNotRunGivesNoDistance) {
   }
 }
 
+// A Hausdorff step ended by SIGINT or SIGTERM stops the round with the shells' status, and the two masks
+// written for it do not stay behind in the run's temporary folder.
+TEST_F(HalvoTraining, AnInterruptedHausdorffStepStopsTheRoundAndLeavesNoTemporaryFiles) {
+  const struct {
+    const char* name;
+    const char* hausdorff;  // script body of the installation's Hausdorff95
+    int exitCode;
+  } cases[] = {
+      {"ended by SIGINT", "kill -INT $$", 130},
+      {"ended with a shell's 143", "exit 143", 143},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::InstallTree tree;
+    tree.copyPrograms({"Halvo_CLI", "OpenFederatedLearning"});
+    tree.copyFromBuild("data/halvo");
+    writeFile(tree.bin() + "Hausdorff95", std::string("#!/bin/sh\n") + c.hausdorff + "\n");
+    testsupport::sh("chmod +x " + tree.bin() + "Hausdorff95");
+    TempDir data("data");
+    writeLabelMap(data / "B/B_final_seg.nii.gz", smallGrid(), tumour);
+    writeLabelMap(data / "B/SegmentationsForQC/B_deepscan_seg.nii.gz", smallGrid(), leftHalf);
+    writeSplitList(data, "subject\nB\n");
+    const std::string home = m_scratch / ("home-" + std::to_string(c.exitCode));
+    testsupport::sh("mkdir -p '" + home + "'");
+    const auto result = runProgram(tree.bin() + "Halvo_CLI", {"-d", data.path(), "-t", "1", "-c", "site"},
+                                   {{"HOME", home}, {"QUILLON_STANDIN_LOG", m_scratch / "calls.log"}});
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_FALSE(contains(result.out, "Finished.")) << result.out;
+    EXPECT_EQ(testsupport::sh("find '" + home + "/.norvidTemp' -type f | grep -q ."), 1)
+        << testsupport::sh("find '" + home + "' >&2");
+  }
+}
+
 TEST_F(HalvoTraining, FailedSplitAndValidationScriptsLetTrainingGoOn) {
   TempDir data("data");
   const TrainingRun r = run(data.path(), {{"QUILLON_STANDIN_FAIL", kSplit + "," + kValidation}});
