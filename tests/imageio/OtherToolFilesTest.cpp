@@ -185,6 +185,18 @@ TEST_F(OtherToolFilesTest, DicomSeriesReadAsTheirFilesSayOrAreRefusedWithTheReas
     ASSERT_TRUE(othertools::copyFile(othertools::pydicomFile(name), dir / ("mixed/" + base)));
   }
   const std::string alone = dir / "";
+  // Pixel descriptions GDCM's image reader asserts on, written by pydicom.
+  const std::vector<std::vector<std::string>> patched = {
+      {"CT_small.dcm", "samples.dcm", "SamplesPerPixel=2"},
+      {"CT_small.dcm", "palette.dcm", "PhotometricInterpretation=PALETTE COLOR"},
+      {"MR_small_implicit.dcm", "bits24.dcm", "BitsAllocated=24"},
+      {"rtdose.dcm", "onebit.dcm", "BitsStored=1"},
+      {"rtdose.dcm", "offsets.dcm", "GridFrameOffsetVector=0"},
+  };
+  for (const auto& p : patched) {
+    testsupport::makeDirs(dir / (p[1] + ".d"));
+    ASSERT_TRUE(othertools::write({"dicom-patch", othertools::pydicomFile(p[0]), dir / (p[1] + ".d/" + p[1]), p[2]}));
+  }
 
   struct Case {
     std::string path;
@@ -219,6 +231,15 @@ TEST_F(OtherToolFilesTest, DicomSeriesReadAsTheirFilesSayOrAreRefusedWithTheReas
       {alone + "rtplan_truncated.dcm.d/rtplan_truncated.dcm", {}, {}, 0, "runs past the end of the file"},
       {alone + "DICOMDIR-nooffset.d/DICOMDIR-nooffset", {}, {}, 0, "an item of sequence (0004,1220) runs past its end"},
       {dir / "mixed/rtdose_1frame.dcm", {}, {}, 0, "without its number of frames"},
+      {alone + "samples.dcm.d/samples.dcm", {}, {}, 0, "its pixel description is broken: 2 samples per pixel"},
+      {alone + "palette.dcm.d/palette.dcm", {}, {}, 0, "it is a palette colour image without its palette"},
+      {alone + "bits24.dcm.d/bits24.dcm", {}, {}, 0, "its pixel description is broken: 24 bits allocated per value"},
+      {alone + "onebit.dcm.d/onebit.dcm",
+       {},
+       {},
+       0,
+       "its pixel description is broken: 1 bits stored of 32 allocated, high bit 31"},
+      {alone + "offsets.dcm.d/offsets.dcm", {}, {}, 0, "it is an RT dose grid of 15 frames with 1 frame offsets"},
       {dir / "mixed/DICOMDIR-nooffset", {}, {}, 0, "runs past its end"},
   };
   int n = 0;

@@ -2,7 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -19,7 +21,7 @@ constexpr std::uint32_t kDoublePixelData = 0x7fe00009u;
 constexpr std::uint32_t kItem = 0xfffee000u;
 constexpr std::uint32_t kItemEnd = 0xfffee00du;
 constexpr std::uint32_t kSequenceEnd = 0xfffee0ddu;
-constexpr std::size_t kKeptValue = 1024;
+constexpr std::size_t kKeptValue = 64 * 1024;
 constexpr int kDeepestNesting = 64;
 
 std::string tagName(std::uint32_t tag) {
@@ -138,7 +140,7 @@ class Walker {
         m_position = sequenceEnd;
         continue;
       }
-      if (depth == 0 && length <= kKeptValue) {
+      if (depth == 0 && !pixelData && length <= kKeptValue) {
         std::string value(length, '\0');
         if (!readBytes(value.data(), length)) {
           return broken("element " + tagName(tag) + " cannot be read");
@@ -312,6 +314,15 @@ std::string DicomStructure::text(std::uint16_t group, std::uint16_t element) con
   return found == values.end() ? std::string() : trimmed(found->second);
 }
 
+long DicomStructure::unsignedShort(std::uint16_t group, std::uint16_t element) const {
+  const auto found = values.find(std::uint32_t(group) << 16 | element);
+  if (found == values.end() || found->second.size() != 2) {
+    return -1;
+  }
+  const auto* b = reinterpret_cast<const unsigned char*>(found->second.data());
+  return bigEndian ? (b[0] << 8 | b[1]) : (b[1] << 8 | b[0]);
+}
+
 DicomStructure readDicomStructure(const std::string& fileName) {
   DicomStructure result;
   std::ifstream file(fileName, std::ios::binary);
@@ -388,6 +399,7 @@ DicomStructure readDicomStructure(const std::string& fileName) {
     // Files that say explicit VR but store implicit VR are read as GDCM reads them.
     explicitVr = looksLikeVr(first + 4);
   }
+  result.bigEndian = bigEndian && !deflated;
   if (deflated) {
     std::string inflated;
     if (!inflateDataSet(file, position, inflated)) {
@@ -405,11 +417,6 @@ DicomStructure readDicomStructure(const std::string& fileName) {
       return result;
     }
   }
-  for (std::uint32_t tag : {kPixelData, kFloatPixelData, kDoublePixelData}) {
-    if (result.values.count(tag)) {
-      result.hasPixelData = true;
-    }
-  }
   return result;
 }
 
@@ -420,10 +427,38 @@ std::string dicomImageProblem(const DicomStructure& structure) {
   if (!structure.hasPixelData) {
     return "it holds no pixel data";
   }
+  const long samples = structure.unsignedShort(0x0028, 0x0002);
+  if (samples != -1 && samples != 1 && samples != 3 && samples != 4) {
+    return "its pixel description is broken: " + std::to_string(samples) + " samples per pixel";
+  }
+  const long allocated = structure.unsignedShort(0x0028, 0x0100);
+  const long stored = structure.unsignedShort(0x0028, 0x0101);
+  const long highBit = structure.unsignedShort(0x0028, 0x0102);
+  if (allocated != -1 && allocated != 1 && allocated != 8 && allocated != 16 && allocated != 32 && allocated != 64) {
+    return "its pixel description is broken: " + std::to_string(allocated) + " bits allocated per value";
+  }
+  if (allocated != -1 && stored != -1 &&
+      (stored < 1 || stored > allocated || (highBit != -1 && highBit != stored - 1))) {
+    return "its pixel description is broken: " + std::to_string(stored) + " bits stored of " +
+           std::to_string(allocated) + " allocated, high bit " + std::to_string(highBit);
+  }
+  if (structure.text(0x0028, 0x0004) == "PALETTE COLOR" &&
+      !(structure.has(0x0028, 0x1101) && structure.has(0x0028, 0x1102) && structure.has(0x0028, 0x1103))) {
+    return "it is a palette colour image without its palette";
+  }
   const bool dose =
       structure.text(0x0008, 0x0016) == "1.2.840.10008.5.1.4.1.1.481.2" || structure.text(0x0008, 0x0060) == "RTDOSE";
   if (dose && !structure.has(0x0028, 0x0008)) {
     return "it is an RT dose grid without its number of frames";
+  }
+  if (dose) {
+    const long frames = std::strtol(structure.text(0x0028, 0x0008).c_str(), nullptr, 10);
+    const std::string offsets = structure.text(0x3004, 0x000c);
+    const long listed = offsets.empty() ? 0 : 1 + static_cast<long>(std::count(offsets.begin(), offsets.end(), '\\'));
+    if (frames > 1 && listed < frames) {
+      return "it is an RT dose grid of " + std::to_string(frames) + " frames with " + std::to_string(listed) +
+             " frame offsets";
+    }
   }
   return "";
 }

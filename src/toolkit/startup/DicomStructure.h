@@ -18,20 +18,25 @@ struct DicomStructure {
   std::string whyNot;
   std::string transferSyntax;  // (0002,0010), trailing padding removed; empty when the file has none
   bool hasPixelData = false;
-  // Values of the data set's top-level elements of at most 1 KB, by tag (group << 16 | element), as stored.
+  bool bigEndian = false;  // the data set's byte order, for binary values
+  // Values of the data set's top-level elements of at most 64 KB but the pixel data, by tag
+  // (group << 16 | element), as stored.
   std::map<std::uint32_t, std::string> values;
 
   bool has(std::uint16_t group, std::uint16_t element) const;
   // The value with trailing spaces and NULs removed; empty when the element is absent.
   std::string text(std::uint16_t group, std::uint16_t element) const;
+  // A 16-bit unsigned value (US) in the data set's byte order; -1 when absent or of another size.
+  long unsignedShort(std::uint16_t group, std::uint16_t element) const;
 };
 
 // Never throws; a file that cannot be opened has `whyNot` set.
 DicomStructure readDicomStructure(const std::string& fileName);
 
 // Empty when GDCM can be given the file to read as an image: its structure is sound, it holds pixel data,
-// and it is none of the sound files GDCM's image reader asserts on (an RT dose grid without its number of
-// frames). Otherwise the reason, without the file's name.
+// its pixel description is one GDCM's image reader takes (it asserts on others: samples per pixel other than
+// 1, 3 or 4, bits stored beyond bits allocated or apart from the high bit, a palette without its tables, an
+// RT dose grid without its number of frames or their offsets). Otherwise the reason, without the file's name.
 std::string dicomImageProblem(const DicomStructure& structure);
 std::string dicomImageProblem(const std::string& fileName);
 

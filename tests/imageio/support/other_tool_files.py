@@ -20,6 +20,8 @@ Run with Debian's python3 (python3-nibabel, python3-pydicom). One command per ca
                                   matrices) and the same best affine
   dicom-values SRC OUT            the values pydicom reads from the DICOM file SRC (modality LUT applied; a dose
                                   grid times its Dose Grid Scaling) as a float32 NIfTI, columns x rows x frames
+  dicom-patch SRC OUT KEY=VALUE... a copy of the DICOM file SRC written by pydicom with elements set by keyword
+                                  (an integer value for US elements, "a\\b" for several values)
   dicom-tags SRC OUT              what pydicom reads from the DICOM file SRC, one line each: its transfer syntax,
                                   Modality, Series Instance UID, Number of Frames and whether it holds pixel data
                                   ("" for an absent element, 1 or 0)
@@ -183,6 +185,18 @@ def dicom_values(src, out):
     nib.save(nib.Nifti1Image(np.transpose(values, (2, 1, 0)), np.eye(4)), out)
 
 
+def dicom_patch(src, out, fields):
+    ds = pydicom.dcmread(src)
+    for field in fields:
+        name, value = field.split("=", 1)
+        if pydicom.datadict.dictionary_VR(pydicom.datadict.tag_for_keyword(name)) == "US":
+            value = int(value)
+        elif "\\" in value:
+            value = value.split("\\")
+        setattr(ds, name, value)
+    ds.save_as(out, write_like_original=True)
+
+
 def dicom_tags(src, out):
     ds = pydicom.dcmread(src, force=True)
     meta = getattr(ds, "file_meta", None)
@@ -278,6 +292,8 @@ def main(argv):
         placement(argv[2], argv[3])
     elif command == "dicom-values":
         dicom_values(argv[2], argv[3])
+    elif command == "dicom-patch":
+        dicom_patch(argv[2], argv[3], argv[4:])
     elif command == "dicom-tags":
         dicom_tags(argv[2], argv[3])
     elif command == "vector":
