@@ -99,6 +99,23 @@ void writeSplitList(const TempDir& data, const std::string& text) {
   writeFile(data / "split_info/halvo_phase2_split_1/val.csv", text);
 }
 
+// An installation whose Hausdorff95 is the given shell script body ("" keeps the real program).
+void installWithHausdorff(testsupport::InstallTree& tree, const std::string& script) {
+  tree.copyPrograms({"Halvo_CLI", "Hausdorff95", "OpenFederatedLearning"});
+  tree.copyFromBuild("data/halvo");
+  if (!script.empty()) {
+    writeFile(tree.bin() + "Hausdorff95", "#!/bin/sh\n" + script + "\n");
+    testsupport::sh("chmod +x " + tree.bin() + "Hausdorff95");
+  }
+}
+
+// Subject B of the validation split: its truth and a deepscan result that covers the left half of it.
+void writeHausdorffSubject(const TempDir& data) {
+  writeLabelMap(data / "B/B_final_seg.nii.gz", smallGrid(), tumour);
+  writeLabelMap(data / "B/SegmentationsForQC/B_deepscan_seg.nii.gz", smallGrid(), leftHalf);
+  writeSplitList(data, "subject\nB\n");
+}
+
 std::vector<std::string> keysOf(const YAML::Node& map) {
   std::vector<std::string> keys;
   for (const auto& entry : map)
@@ -385,16 +402,9 @@ TEST_F(HalvoTraining, AHausdorffStepThatCouldNotRunGivesNoDistance) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::InstallTree tree;
-    tree.copyPrograms({"Halvo_CLI", "Hausdorff95", "OpenFederatedLearning"});
-    tree.copyFromBuild("data/halvo");
-    if (*c.hausdorff) {
-      writeFile(tree.bin() + "Hausdorff95", std::string("#!/bin/sh\n") + c.hausdorff + "\n");
-      testsupport::sh("chmod +x " + tree.bin() + "Hausdorff95");
-    }
+    installWithHausdorff(tree, c.hausdorff);
     TempDir data("data");
-    writeLabelMap(data / "B/B_final_seg.nii.gz", smallGrid(), tumour);
-    writeLabelMap(data / "B/SegmentationsForQC/B_deepscan_seg.nii.gz", smallGrid(), leftHalf);
-    writeSplitList(data, "subject\nB\n");
+    writeHausdorffSubject(data);
     // A regular file as HOME: its temporary folder cannot be made, even by root.
     const std::string home = m_scratch / "home-file";
     writeFile(home, "");
@@ -433,14 +443,9 @@ TEST_F(HalvoTraining, AnInterruptedHausdorffStepStopsTheRoundAndLeavesNoTemporar
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::InstallTree tree;
-    tree.copyPrograms({"Halvo_CLI", "OpenFederatedLearning"});
-    tree.copyFromBuild("data/halvo");
-    writeFile(tree.bin() + "Hausdorff95", std::string("#!/bin/sh\n") + c.hausdorff + "\n");
-    testsupport::sh("chmod +x " + tree.bin() + "Hausdorff95");
+    installWithHausdorff(tree, c.hausdorff);
     TempDir data("data");
-    writeLabelMap(data / "B/B_final_seg.nii.gz", smallGrid(), tumour);
-    writeLabelMap(data / "B/SegmentationsForQC/B_deepscan_seg.nii.gz", smallGrid(), leftHalf);
-    writeSplitList(data, "subject\nB\n");
+    writeHausdorffSubject(data);
     const std::string home = m_scratch / ("home-" + std::to_string(c.exitCode));
     testsupport::sh("mkdir -p '" + home + "'");
     const auto result = runProgram(tree.bin() + "Halvo_CLI", {"-d", data.path(), "-t", "1", "-c", "site"},
