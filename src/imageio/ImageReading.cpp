@@ -67,13 +67,17 @@ typename TImage::Pointer readWithItsImageIO(itk::ImageIOBase& io) {
 // update failed) after the reason on standard error and in `reason`. Exceptions of the header inspection
 // pass through.
 // `probed` is the file's header when the caller has read it already (the file is then known not to be DICOM).
-// When `read` is given and the probe's ImageIO can give the voxels itself, they are in `*read` and the reader
-// is not updated.
+// When `read` is given and the ImageIO that read the header can give the voxels itself, they are in `*read`
+// and the reader is not updated.
 template <class TImage>
 bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader, std::string& reason,
                    const norvid::ImageInfo* probed = nullptr, typename TImage::Pointer* read = nullptr) {
   reader = itk::ImageFileReader<TImage>::New();
-  if (!probed && (IsDicomFile(fileName) || norvid::directoryExists(fileName))) {
+  // A file that starts with a NIfTI header is not DICOM; its header is read once, by the reader that then
+  // reads the voxels.
+  norvid::NiftiHeader ownHeader;
+  const bool ownNifti = !probed && !norvid::directoryExists(fileName) && norvid::readNiftiHeader(fileName, ownHeader);
+  if (!probed && !ownNifti && (IsDicomFile(fileName) || norvid::directoryExists(fileName))) {
     std::cerr << "Trying to read DICOM file. Please use ReadImage<>.\n";
     reason = "it is DICOM, not an image file";
     return false;
@@ -81,7 +85,8 @@ bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader, s
   const unsigned int expected = TImage::ImageDimension;
   std::unique_ptr<norvid::ImageInfo> own;
   if (!probed) {
-    own = std::make_unique<norvid::ImageInfo>(fileName);
+    own = ownNifti ? std::make_unique<norvid::ImageInfo>(fileName, ownHeader, norvid::GzipNiftiImageIO::New())
+                   : std::make_unique<norvid::ImageInfo>(fileName);
   }
   const norvid::ImageInfo& info = probed ? *probed : *own;
   const unsigned int inFile = info.getImageDimensions();
@@ -102,8 +107,8 @@ bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader, s
   // clears a file the cheap check cannot judge (several gzip members).
   const itk::ImageIOBase::Pointer io = info.getImageIOBase();
   const bool nifti = io && dynamic_cast<itk::NiftiImageIO*>(io.GetPointer()) != nullptr;
-  // The reader that read the probed header of a compressed file reads its voxels: the header is not read
-  // again. Information read from a copy (a negative spacing) is not reused.
+  // The reader that read the header of a compressed file reads its voxels: the header is not read again.
+  // Information read from a copy (a negative spacing) is not reused.
   auto* probedIo = dynamic_cast<norvid::GzipNiftiImageIO*>(io.GetPointer());
   const bool reuseIo = probedIo && norvid::endsWith(fileName, ".gz") &&
                        probedIo->GetInformationFileName() == norvid::normalizePath(fileName);
@@ -222,11 +227,12 @@ typename TImage::Pointer ReadImage(const std::string& fileName, const std::strin
   try {
     if (!norvid::directoryExists(fileName) && !IsDicomFile(fileName)) {
       ReaderPointer<TImage> reader;
-      if (!readImageFile<TImage>(fileName, reader, reason)) {
+      typename TImage::Pointer read;
+      if (!readImageFile<TImage>(fileName, reader, reason, nullptr, &read)) {
         tell(whyNot, reason);
         return nullptr;
       }
-      return reader->GetOutput();
+      return read ? read : typename TImage::Pointer(reader->GetOutput());
     }
     // A folder, or a DICOM file standing for the series of its folder.
     DicomReadRecord<TImage> record;
@@ -271,11 +277,12 @@ typename TImage::Pointer ReadImageWithOrientFix(const std::string& fileName, con
   std::string reason;
   try {
     ReaderPointer<TImage> reader;
-    if (!readImageFile<TImage>(fileName, reader, reason)) {
+    typename TImage::Pointer read;
+    if (!readImageFile<TImage>(fileName, reader, reason, nullptr, &read)) {
       return nullptr;
     }
     // An image stored in RAI order would come out of the re-orientation unchanged, as a copy.
-    const typename TImage::Pointer image = reader->GetOutput();
+    const typename TImage::Pointer image = read ? read : typename TImage::Pointer(reader->GetOutput());
     if (itk::SpatialOrientationAdapter().FromDirectionCosines(image->GetDirection()) ==
         itk::SpatialOrientation::ITK_COORDINATE_ORIENTATION_RAI) {
       return image;

@@ -147,12 +147,8 @@ bool regularFileExists(const std::string& name) {
 }
 
 bool fileExists(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    return false;
-  }
-  ::close(fd);
-  return true;
+  // Asked without opening the file: callers test paths before the one read that opens them.
+  return ::access(name.c_str(), R_OK) == 0;
 }
 
 bool directoryExists(const std::string& name) {
