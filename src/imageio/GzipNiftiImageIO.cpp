@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -33,29 +34,39 @@ using Component = itk::IOComponentEnum;
   throw error;
 }
 
-// The whole file in memory (not zero-filled: every byte is overwritten by the read).
-Bytes readWholeFile(const std::string& fileName, std::size_t& size) {
-  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+// The whole file in memory (not zero-filled: every byte is overwritten by the read), from `openFile` when
+// the caller has opened it (read at offsets, left open), else opened by name.
+Bytes readWholeFile(const std::string& fileName, int openFile, std::size_t& size) {
+  const int fd = openFile >= 0 ? openFile : open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     throwReadError(fileName, "the file cannot be opened");
   }
+  const auto fail = [&](const char* why) {
+    if (fd != openFile) {
+      close(fd);
+    }
+    throwReadError(fileName, why);
+  };
   struct stat info;
   if (fstat(fd, &info) != 0) {
-    close(fd);
-    throwReadError(fileName, "the file cannot be opened");
+    fail("the file cannot be opened");
   }
   size = static_cast<std::size_t>(info.st_size);
   Bytes bytes(new unsigned char[size > 0 ? size : 1]);
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t got = ::read(fd, bytes.get() + done, size - done);
+    const ssize_t got = ::pread(fd, bytes.get() + done, size - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
     if (got <= 0) {
-      close(fd);
-      throwReadError(fileName, "the file cannot be read to its end");
+      fail("the file cannot be read to its end");
     }
     done += static_cast<std::size_t>(got);
   }
-  close(fd);
+  if (fd != openFile) {
+    close(fd);
+  }
   return bytes;
 }
 
@@ -345,7 +356,7 @@ void GzipNiftiImageIO::Read(void* buffer) {
     return;
   }
   std::size_t inSize = 0;
-  const Bytes in = readWholeFile(fileName, inSize);
+  const Bytes in = readWholeFile(fileName, m_openFile, inSize);
   if (inSize < 2 || in[0] != 0x1f || in[1] != 0x8b) {
     readAsItkDoes(buffer, voxels);
     return;

@@ -31,6 +31,10 @@ class GzipNiftiImageIO : public itk::NiftiImageIO {
   // ImageFileReader asks again) takes the voxels without the file's header being read a second time.
   void ReadImageInformation() override;
 
+  // A descriptor of the file, opened by the caller, that the next Read takes the compressed bytes from
+  // instead of opening the file again (-1: by name). The caller closes it after Read.
+  void SetOpenFile(int fd) { m_openFile = fd; }
+
   // The file whose information this object holds; empty before it was read.
   const std::string& GetInformationFileName() const { return m_informationFileName; }
 
@@ -49,6 +53,7 @@ class GzipNiftiImageIO : public itk::NiftiImageIO {
   void applyVoxelType();
 
   std::string m_informationFileName;
+  int m_openFile = -1;
 
   itk::IOComponentEnum m_voxelType = itk::IOComponentEnum::UNKNOWNCOMPONENTTYPE;
   itk::IOComponentEnum m_itkComponentType = itk::IOComponentEnum::UNKNOWNCOMPONENTTYPE;

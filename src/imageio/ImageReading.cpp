@@ -1,5 +1,8 @@
 #include "ImageReading.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -63,6 +66,33 @@ typename TImage::Pointer readWithItsImageIO(itk::ImageIOBase& io) {
   return image;
 }
 
+// The file a read takes from the ImageIO that read its header, opened once for the whole-file check and
+// the voxels; closed, and forgotten by the ImageIO, when the read ends. Nothing without an ImageIO.
+class OpenForRead {
+ public:
+  OpenForRead(const std::string& fileName, norvid::GzipNiftiImageIO* io)
+      : m_io(io), m_fd(io ? ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC) : -1) {
+    if (m_io) {
+      m_io->SetOpenFile(m_fd);
+    }
+  }
+  OpenForRead(const OpenForRead&) = delete;
+  OpenForRead& operator=(const OpenForRead&) = delete;
+  ~OpenForRead() {
+    if (m_io) {
+      m_io->SetOpenFile(-1);
+    }
+    if (m_fd >= 0) {
+      ::close(m_fd);
+    }
+  }
+  int fd() const { return m_fd; }
+
+ private:
+  norvid::GzipNiftiImageIO* m_io;
+  int m_fd;
+};
+
 // Creates the reader and reads the file into it when that is possible. False (reader never updated, or its
 // update failed) after the reason on standard error and in `reason`. Exceptions of the header inspection
 // pass through.
@@ -112,8 +142,10 @@ bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader, s
   auto* probedIo = dynamic_cast<norvid::GzipNiftiImageIO*>(io.GetPointer());
   const bool reuseIo = probedIo && norvid::endsWith(fileName, ".gz") &&
                        probedIo->GetInformationFileName() == norvid::normalizePath(fileName);
+  const OpenForRead openFile(fileName, reuseIo ? probedIo : nullptr);
   if (nifti) {
-    if (!norvid::findWholeImageProblem(fileName).empty()) {
+    if (!(openFile.fd() >= 0 ? norvid::findWholeImageProblem(openFile.fd()) : norvid::findWholeImageProblem(fileName))
+             .empty()) {
       if (const std::string problem = norvid::findNiftiDataProblem(fileName); !problem.empty()) {
         return refuse(problem);
       }

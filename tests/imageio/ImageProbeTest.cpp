@@ -119,6 +119,16 @@ TEST_F(ImageProbeTest, TheProbedReaderGivesWhatAReadOfThePathGives) {
     });
     ASSERT_TRUE(probed && plain) << whyNot;
     EXPECT_TRUE(fixtures::sameVoxels(probed.GetPointer(), plain.GetPointer()));
+    // The reader that read the header once reads the voxels a second time alike.
+    std::shared_ptr<ImageProbe> probe;
+    ImageTypeFloat3D::Pointer first, again;
+    capture([&] {
+      probe = ImageProbe::of(dir / name);
+      first = ReadImageFile<ImageTypeFloat3D>(dir / name, *probe->info(), &whyNot);
+      again = ReadImageFile<ImageTypeFloat3D>(dir / name, *probe->info(), &whyNot);
+    });
+    ASSERT_TRUE(first && again) << whyNot;
+    EXPECT_TRUE(fixtures::sameVoxels(again.GetPointer(), plain.GetPointer()));
     EXPECT_EQ(probed->GetSpacing(), plain->GetSpacing());
     EXPECT_EQ(probed->GetOrigin(), plain->GetOrigin());
     EXPECT_EQ(probed->GetDirection(), plain->GetDirection());

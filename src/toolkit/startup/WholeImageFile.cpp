@@ -92,21 +92,27 @@ std::string headerProblem(const NiftiHeader& header) {
 
 std::string findWholeImageProblem(const std::string& fileName) {
   const Descriptor file{::open(fileName.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0)
+    return std::string("it cannot be read: ") + std::strerror(errno);
+  return findWholeImageProblem(file.fd);
+}
+
+std::string findWholeImageProblem(int fd) {
   struct stat info {};
-  if (file.fd < 0 || ::fstat(file.fd, &info) != 0)
+  if (fd < 0 || ::fstat(fd, &info) != 0)
     return std::string("it cannot be read: ") + std::strerror(errno);
   if (!S_ISREG(info.st_mode))
     return "it is not a regular file";
   const std::uint64_t length = static_cast<std::uint64_t>(info.st_size);
 
   unsigned char start[kNiftiHeaderBytes];
-  const bool gzipped = length >= 2 && readAt(file.fd, start, 2, 0) && start[0] == 0x1f && start[1] == 0x8b;
+  const bool gzipped = length >= 2 && readAt(fd, start, 2, 0) && start[0] == 0x1f && start[1] == 0x8b;
   std::size_t headerBytes = 0;
   if (gzipped) {
-    headerBytes = inflateStart(file.fd, start, sizeof(start));
+    headerBytes = inflateStart(fd, start, sizeof(start));
   } else {
     headerBytes = static_cast<std::size_t>(std::min<std::uint64_t>(length, sizeof(start)));
-    if (!readAt(file.fd, start, headerBytes, 0))
+    if (!readAt(fd, start, headerBytes, 0))
       headerBytes = 0;
   }
   NiftiHeader header;
@@ -130,7 +136,7 @@ std::string findWholeImageProblem(const std::string& fileName) {
   // Deflate expands at most 1032-fold: a shorter file cannot hold the data, whatever its last bytes say.
   const std::uint64_t kMostInflation = 1032;
   if (length < 18 + 8 || length * kMostInflation < expected ||
-      !readAt(file.fd, trailer, sizeof(trailer), static_cast<off_t>(length - 8)))
+      !readAt(fd, trailer, sizeof(trailer), static_cast<off_t>(length - 8)))
     return "it ends inside its compressed data";
   if (littleEndian32(trailer + 4) != static_cast<std::uint32_t>(expected & 0xffffffffu))
     return "it ends inside its compressed data, or holds other than the " + announced;

@@ -16,6 +16,8 @@ namespace norvid {
 // Empty when the file is a sound, complete single-file NIfTI image; otherwise why not, e.g.
 // "it ends before the 17856000 bytes of voxel data its header announces".
 std::string findWholeImageProblem(const std::string& fileName);
+// The same for a file the caller has opened for reading (read at offsets: the descriptor's position stays).
+std::string findWholeImageProblem(int fd);
 
 inline bool isWholeImageFile(const std::string& fileName) {
   return findWholeImageProblem(fileName).empty();
