@@ -64,6 +64,8 @@ class InstallTree {
 };
 
 void writeFile(const std::string& path, const std::string& content);
+// Whether `part` occurs in `text` (a program's output, a file's content).
+bool contains(const std::string& text, const std::string& part);
 std::string readFile(const std::string& path);
 bool exists(const std::string& path);
 // Number of line ends in the file; 0 when it is missing.

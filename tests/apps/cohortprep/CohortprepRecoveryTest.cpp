@@ -14,6 +14,7 @@
 #include "SmallDisk.h"
 #include "TestSupport.h"
 
+using testsupport::contains;
 using testsupport::BackgroundProcess;
 using testsupport::exists;
 using testsupport::lineCount;
@@ -29,10 +30,6 @@ namespace {
 const char* const kIds[] = {"Subject001", "Subject002"};
 const char* const kEndings[] = {"_brain_t1ce.nii.gz", "_brain_t1.nii.gz", "_brain_t2.nii.gz", "_brain_flair.nii.gz"};
 const char* const kPipelineNames[] = {"brain_T1CE.nii.gz", "brain_T1.nii.gz", "brain_T2.nii.gz", "brain_FL.nii.gz"};
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 bool gzipFindsWhole(const std::string& path) {
   return testsupport::sh("gzip -t < '" + path + "' 2>/dev/null") == 0;

@@ -10,6 +10,7 @@
 
 using fullruntest::Call;
 using fullruntest::readCalls;
+using testsupport::contains;
 using testsupport::binDir;
 using testsupport::ProcessResult;
 using testsupport::TempDir;
@@ -17,10 +18,6 @@ using testsupport::TempDir;
 namespace {
 
 namespace fs = std::filesystem;
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 std::string valueAfter(const std::vector<std::string>& argv, const std::string& option) {
   for (std::size_t i = 0; i + 1 < argv.size(); ++i) {

@@ -12,15 +12,12 @@
 using fullruntest::Call;
 using fullruntest::RecorderInstallation;
 using fullruntest::toolsOf;
+using testsupport::contains;
 using testsupport::ProcessResult;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 const std::string kCohortprepFailure =
     "There was an issue running cohortprep, contact 'quillon-support@lakeside.example.org' for troubleshooting.\n";

@@ -13,6 +13,7 @@
 #include "SmallDisk.h"
 #include "TestSupport.h"
 
+using testsupport::contains;
 using testsupport::BackgroundProcess;
 using testsupport::exists;
 using testsupport::ProcessResult;
@@ -21,10 +22,6 @@ using testsupport::runProgram;
 namespace fs = std::filesystem;
 
 namespace {
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 bool endsWithSuccess(const std::string& out) {
   const std::string line = "Successfully finished.\n";

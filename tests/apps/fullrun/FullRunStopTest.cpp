@@ -10,13 +10,10 @@
 using fullruntest::Call;
 using fullruntest::RecorderInstallation;
 using fullruntest::toolsOf;
+using testsupport::contains;
 using testsupport::ProcessResult;
 
 namespace {
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 class FullRunStop : public ::testing::Test {
  protected:

@@ -14,16 +14,13 @@
 #include "TestSupport.h"
 
 using namespace inferencetest;
+using testsupport::contains;
 using testsupport::exists;
 using testsupport::readFile;
 using testsupport::SmallDisk;
 using testsupport::TempDir;
 
 namespace {
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // Fills the disk until only `pages` pages are free: room for the outside program's small map, none for a
 // copy of it.

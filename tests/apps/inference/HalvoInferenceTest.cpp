@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 
 using namespace inferencetest;
+using testsupport::contains;
 using testsupport::binDir;
 using testsupport::exists;
 using testsupport::readFile;
@@ -48,10 +49,6 @@ void expectLabelsSubset(const std::string& map) {
   ASSERT_TRUE(exists(map)) << map;
   for (unsigned v : labelValues(map))
     EXPECT_TRUE(v == 0 || v == 1 || v == 2 || v == 4) << map << ": " << v;
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 std::string deepMedicInputOf(const StandinCall& call) {

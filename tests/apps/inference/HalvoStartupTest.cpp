@@ -5,17 +5,10 @@
 
 #include "TestSupport.h"
 
+using testsupport::contains;
 using testsupport::InstallTree;
 using testsupport::runProgram;
 using testsupport::TempDir;
-
-namespace {
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-}  // namespace
 
 TEST(HalvoStartup, ArchitectureRangeTextNamesTheArchitectureFolders) {
   InstallTree tree;

@@ -15,16 +15,13 @@
 #include "TestSupport.h"
 
 using namespace inferencetest;
+using testsupport::contains;
 using testsupport::exists;
 using testsupport::TempDir;
 using testsupport::toolsOf;
 using testsupport::waitForFile;
 
 namespace {
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // Every NIfTI file of the folder passes gzip's own test: nothing cut short.
 void expectWholeMaps(const std::string& folder, const std::vector<std::string>& names) {

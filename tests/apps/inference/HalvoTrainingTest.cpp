@@ -18,6 +18,7 @@
 #include "ValidationStep.h"
 
 using namespace inferencetest;
+using testsupport::contains;
 using testsupport::binDir;
 using testsupport::exists;
 using testsupport::readFile;
@@ -128,10 +129,6 @@ int count(const std::string& text, const std::string& part) {
   for (auto pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
     ++n;
   return n;
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 std::vector<std::string> badCopies(const std::string& folder) {
