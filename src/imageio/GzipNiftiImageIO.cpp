@@ -14,11 +14,11 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include <itkConvertPixelBuffer.h>
 #include <itkDefaultConvertPixelTraits.h>
 #include <libdeflate.h>
-#include <zlib.h>
 
 #include "NiftiHeader.h"
 
@@ -275,29 +275,6 @@ bool mustScale(double slope, double intercept) {
   return std::abs(effectiveSlope(slope) - 1.0) > eps || std::abs(intercept) > eps;
 }
 
-// Inflates the first bytes of a gzip stream held in memory; how many it gave (fewer when the stream is
-// shorter or damaged there).
-std::size_t inflateStart(const unsigned char* in, std::size_t inSize, unsigned char* out, std::size_t outSize) {
-  z_stream stream;
-  std::memset(&stream, 0, sizeof stream);
-  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
-    return 0;
-  }
-  stream.next_in = const_cast<unsigned char*>(in);
-  stream.avail_in = static_cast<uInt>(std::min<std::size_t>(inSize, std::numeric_limits<uInt>::max()));
-  stream.next_out = out;
-  stream.avail_out = static_cast<uInt>(outSize);
-  while (stream.avail_out > 0) {
-    const int code = inflate(&stream, Z_NO_FLUSH);
-    if (code != Z_OK) {
-      break;
-    }
-  }
-  const std::size_t got = outSize - stream.avail_out;
-  inflateEnd(&stream);
-  return got;
-}
-
 }  // namespace
 
 void GzipNiftiImageIO::SetVoxelType(itk::IOComponentEnum type) {
@@ -364,7 +341,15 @@ void GzipNiftiImageIO::Read(void* buffer) {
   // The header says where the voxels end; only its bytes are inflated here, the whole file in one call below.
   unsigned char start[kNiftiHeaderBytes];
   NiftiHeader header;
-  if (!parseNiftiHeader(start, inflateStart(in.get(), inSize, start, sizeof start), header) || !header.singleFile) {
+  bool sent = false;
+  bool damaged = false;
+  const std::size_t headerBytes = inflateGzipStart(
+      [&](const unsigned char*& chunk) -> std::size_t {
+        chunk = in.get();
+        return std::exchange(sent, true) ? 0 : inSize;
+      },
+      start, sizeof start, damaged);
+  if (!parseNiftiHeader(start, headerBytes, header) || !header.singleFile) {
     readAsItkDoes(buffer, voxels);
     return;
   }

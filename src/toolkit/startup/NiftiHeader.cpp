@@ -4,11 +4,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 namespace norvid {
@@ -193,6 +195,35 @@ bool parseNiftiHeader(const unsigned char* bytes, std::size_t count, NiftiHeader
     return true;
   }
   return false;
+}
+
+std::size_t inflateGzipStart(const std::function<std::size_t(const unsigned char*&)>& nextChunk, unsigned char* out,
+                             std::size_t count, bool& damaged) {
+  damaged = false;
+  z_stream stream{};
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
+    damaged = true;
+    return 0;
+  }
+  stream.next_out = out;
+  stream.avail_out = static_cast<uInt>(count);
+  int status = Z_OK;
+  while (stream.avail_out > 0 && status == Z_OK) {
+    if (stream.avail_in == 0) {
+      const unsigned char* chunk = nullptr;
+      const std::size_t size = nextChunk(chunk);
+      if (size == 0) {
+        break;
+      }
+      stream.next_in = const_cast<unsigned char*>(chunk);
+      stream.avail_in = static_cast<uInt>(std::min<std::size_t>(size, std::numeric_limits<uInt>::max()));
+    }
+    status = inflate(&stream, Z_NO_FLUSH);
+  }
+  damaged = status != Z_OK && status != Z_STREAM_END;
+  const std::size_t inflated = count - stream.avail_out;
+  inflateEnd(&stream);
+  return inflated;
 }
 
 bool readNiftiHeader(const std::string& fileName, NiftiHeader& header) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -66,6 +67,13 @@ constexpr std::size_t kNiftiHeaderBytes = 540;
 // True when `bytes` (the first `count` bytes of a file) start with a NIfTI-1 or NIfTI-2 header, in
 // either byte order and with its magic; `header` then holds its facts.
 bool parseNiftiHeader(const unsigned char* bytes, std::size_t count, NiftiHeader& header);
+
+// Inflates the first bytes of a gzip stream into `out` (at most `count`), for a header to be parsed from
+// them. `nextChunk` hands over the next compressed bytes (sets the pointer, returns their number, 0 at the
+// end of the input). Returns the number inflated: fewer when the input ends first, and those inflated before
+// the damage when the stream is broken, which `damaged` then tells.
+std::size_t inflateGzipStart(const std::function<std::size_t(const unsigned char*&)>& nextChunk, unsigned char* out,
+                             std::size_t count, bool& damaged);
 
 // The same for the start of a file (inflated first when it is gzip-compressed). False when the file
 // cannot be read or does not start with a NIfTI header.

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -45,30 +44,22 @@ std::uint32_t littleEndian32(const unsigned char* bytes) {
 }
 
 // The first bytes of the inflated stream (at most `count`); the number inflated, 0 when the stream is
-// broken before any byte.
+// broken before them.
 std::size_t inflateStart(int fd, unsigned char* out, std::size_t count) {
-  z_stream stream{};
-  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-    return 0;
   unsigned char in[4096];
   off_t offset = 0;
-  stream.next_out = out;
-  stream.avail_out = static_cast<uInt>(count);
-  int status = Z_OK;
-  while (stream.avail_out > 0 && status == Z_OK) {
-    if (stream.avail_in == 0) {
-      const ssize_t got = ::pread(fd, in, sizeof(in), offset);
-      if (got <= 0)
-        break;
-      offset += got;
-      stream.next_in = in;
-      stream.avail_in = static_cast<uInt>(got);
-    }
-    status = inflate(&stream, Z_NO_FLUSH);
-  }
-  const std::size_t inflated = count - stream.avail_out;
-  inflateEnd(&stream);
-  return status == Z_OK || status == Z_STREAM_END ? inflated : 0;
+  bool damaged = false;
+  const std::size_t inflated = inflateGzipStart(
+      [&](const unsigned char*& chunk) -> std::size_t {
+        const ssize_t got = ::pread(fd, in, sizeof(in), offset);
+        if (got <= 0)
+          return 0;
+        offset += got;
+        chunk = in;
+        return static_cast<std::size_t>(got);
+      },
+      out, count, damaged);
+  return damaged ? 0 : inflated;
 }
 
 // What makes a parsed header unusable for a size check: every number the data size is built from.
