@@ -28,12 +28,6 @@ ImageTypeFloat3D::Pointer orientedGrid(const ImageTypeFloat3D::Pointer& grid) {
   return OrientGridToDisplayAxes(grid);
 }
 
-ImageTypeFloat3D::Pointer seriesGrid(const std::string& path, std::string& whyNot) {
-  const bool folderOnly = norvid::directoryExists(path);
-  const std::string folder = folderOnly ? path : norvid::getFilenamePath(path, false);
-  return ReadDicomSeriesGrid(path, DicomSeriesFiles(folder, folderOnly ? "" : path), whyNot);
-}
-
 ImageTypeFloat3D::Pointer fileGrid(const norvid::ImageInfo& info, std::string& whyNot) {
   const unsigned int dimensions = info.getImageDimensions();
   if (dimensions < 2 || dimensions > 4) {
@@ -72,23 +66,6 @@ ImageTypeFloat3D::Pointer fileGrid(const norvid::ImageInfo& info, std::string& w
 }
 
 }  // namespace
-
-ImageTypeFloat3D::Pointer ReadDisplayGrid(const std::string& path, std::string& whyNot) {
-  whyNot.clear();
-  if (!norvid::fileExists(path) && !norvid::directoryExists(path)) {
-    whyNot = "the file was not found";
-    return nullptr;
-  }
-  try {
-    if (norvid::directoryExists(path) || IsDicomFile(path)) {
-      return seriesGrid(path, whyNot);
-    }
-    return fileGrid(norvid::ImageInfo(path), whyNot);
-  } catch (const std::exception& error) {
-    whyNot = ReadErrorReason(error);
-  }
-  return nullptr;
-}
 
 ImageTypeFloat3D::Pointer DisplayGridOf(const norvid::ImageInfo& info, std::string& whyNot) {
   whyNot.clear();

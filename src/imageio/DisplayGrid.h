@@ -14,12 +14,9 @@ namespace norvid {
 class ImageInfo;
 }
 
-// The display grid of a file from its header alone: a 3-D file, the first three axes of a 4-D file, or a
-// 2-D file as a one-slice volume (spacing 1 and origin 0 across the slice). A DICOM file or folder gives
-// the grid of the folder's series as the series reader assembles it (no voxels are read). Null, with the
-// reason in `whyNot`, when the file cannot be read.
-ImageTypeFloat3D::Pointer ReadDisplayGrid(const std::string& path, std::string& whyNot);
-// The same for a file (not DICOM) whose header the caller has read into `info`: the file is not opened.
+// The display grid of a file (not DICOM) from the header the caller has read into `info`, without opening
+// the file: a 3-D file, the first three axes of a 4-D file, or a 2-D file as a one-slice volume (spacing 1
+// and origin 0 across the slice). Null, with the reason in `whyNot`, when it cannot be shown.
 ImageTypeFloat3D::Pointer DisplayGridOf(const norvid::ImageInfo& info, std::string& whyNot);
 
 // The grid of a DICOM series whose files (slice order) were listed already; `path` names it in reasons.
