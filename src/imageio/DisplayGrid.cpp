@@ -23,11 +23,6 @@ constexpr float kDirectionTolerance = 0.0001f;
 constexpr float kOriginTolerance = 0.1f;
 constexpr float kSpacingTolerance = 0.0001f;
 
-// The grid re-oriented to RAI: the orientation filter works out its output grid without any voxels.
-ImageTypeFloat3D::Pointer orientedGrid(const ImageTypeFloat3D::Pointer& grid) {
-  return OrientGridToDisplayAxes(grid);
-}
-
 ImageTypeFloat3D::Pointer fileGrid(const norvid::ImageInfo& info, std::string& whyNot) {
   const unsigned int dimensions = info.getImageDimensions();
   if (dimensions < 2 || dimensions > 4) {
@@ -62,7 +57,7 @@ ImageTypeFloat3D::Pointer fileGrid(const norvid::ImageInfo& info, std::string& w
   grid->SetSpacing(spacing);
   grid->SetOrigin(origin);
   grid->SetDirection(direction);
-  return orientedGrid(grid);
+  return OrientGridToDisplayAxes(grid);
 }
 
 }  // namespace
@@ -101,7 +96,7 @@ ImageTypeFloat3D::Pointer ReadDicomSeriesGrid(const std::string& path, const std
     auto grid = ImageTypeFloat3D::New();
     grid->CopyInformation(reader->GetOutput());
     grid->SetRegions(reader->GetOutput()->GetLargestPossibleRegion());
-    return orientedGrid(grid);
+    return OrientGridToDisplayAxes(grid);
   } catch (const std::exception& error) {
     whyNot = ReadErrorReason(error);
   }
@@ -115,7 +110,7 @@ ImageTypeFloat3D::Pointer DisplayGridOf(const ImageTypeFloat3D* image) {
   auto grid = ImageTypeFloat3D::New();
   grid->CopyInformation(image);
   grid->SetRegions(image->GetLargestPossibleRegion());
-  return orientedGrid(grid);
+  return OrientGridToDisplayAxes(grid);
 }
 
 ImageTypeFloat3D::Pointer DisplayGridOf(const ImageTypeFloat4D* series) {
@@ -141,7 +136,7 @@ ImageTypeFloat3D::Pointer DisplayGridOf(const ImageTypeFloat4D* series) {
   grid->SetSpacing(spacing);
   grid->SetOrigin(origin);
   grid->SetDirection(direction);
-  return orientedGrid(grid);
+  return OrientGridToDisplayAxes(grid);
 }
 
 bool SameDisplayGrid(const ImageTypeFloat3D* grid1, const ImageTypeFloat3D* grid2) {
