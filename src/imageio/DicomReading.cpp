@@ -250,12 +250,10 @@ std::string DicomSeriesProblem(const std::vector<std::string>& files) {
 }
 
 std::vector<std::string> DicomSeriesFiles(const std::string& folderPath, const std::string& namedFile) {
-  if (!namedFile.empty()) {
-    const SliceTags named = readSliceTags(namedFile);
-    // A file GDCM must not read is its own series: its read gives the reason.
-    if (named.frames > 1 || !named.problem.empty()) {
-      return {namedFile};
-    }
+  const SliceTags named = namedFile.empty() ? SliceTags() : readSliceTags(namedFile);
+  // A file GDCM must not read is its own series: its read gives the reason.
+  if (!namedFile.empty() && (named.frames > 1 || !named.problem.empty())) {
+    return {namedFile};
   }
   // Listed from the tags our own reader reads rather than by GDCM, whose series helper parses every file of
   // the folder as an image and whose tag reader ends the program on some files (a deflated data set, a
@@ -273,7 +271,7 @@ std::vector<std::string> DicomSeriesFiles(const std::string& folderPath, const s
     if (!IsDicomFile(namedFile)) {
       return {};
     }
-    wanted = readSliceTags(namedFile).seriesUid;
+    wanted = named.seriesUid;
   }
   struct Slice {
     std::string file;
