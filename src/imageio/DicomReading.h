@@ -37,9 +37,6 @@ struct DicomReadRecord {
 template <class TImage>
 bool ReadDicomImage(DicomReadRecord<TImage>& record);
 
-// The whole series of a folder in its raw pixel type (a 4-D image stacks the files along the fourth axis), or
-// only its first file. On a decoding error "unsupported dicom" and the exception go to standard output, the
-// result is null and `success` false. Instances: short, unsigned short and int, each in 3-D and 4-D.
 // The files of the series `namedFile` belongs to (empty: the folder's first series) in slice order, or the
 // named file alone when it holds several frames. Empty when the folder holds no series of it.
 std::vector<std::string> DicomSeriesFiles(const std::string& folderPath, const std::string& namedFile = "");
@@ -53,6 +50,9 @@ std::string DicomSeriesProblem(const std::vector<std::string>& files);
 // 'IM0003' (at 10.6 mm) and 'IM0005' (at 14.6 mm): ...", or the angle of a gantry tilt.
 std::string DicomSliceGridProblem(const std::vector<std::string>& files);
 
+// The whole series of a folder in its raw pixel type (a 4-D image stacks the files along the fourth axis), or
+// only its first file. On a decoding error "unsupported dicom" and the exception go to standard output, the
+// result is null and `success` false. Instances: short, unsigned short and int, each in 3-D and 4-D.
 template <class TPixel, unsigned int VDimension>
 typename itk::Image<TPixel, VDimension>::Pointer ReadDicomSeries(const std::string& folderPath, bool& success);
 
