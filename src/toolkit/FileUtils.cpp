@@ -63,41 +63,6 @@ std::vector<std::string> folderEntries(const std::string& folder, const std::str
   return names;
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-// Copies every byte from one descriptor to the other; false on any read or write error.
-bool copyBytes(int in, int out) {
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t count = ::read(in, buffer, sizeof(buffer));
-    if (count == 0) {
-      return true;
-    }
-    if (count < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    if (!writeAll(out, buffer, static_cast<std::size_t>(count))) {
-      return false;
-    }
-  }
-}
-
 // The per-run folders this process made. A program ends without leaving them behind empty: at exit each
 // is removed when it holds nothing but empty folders (a file in it, such as a log, keeps it).
 std::mutex& temporaryFoldersMutex() {
@@ -140,6 +105,47 @@ void rememberTemporaryFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    if (written == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool copyBytes(int in, int out, bool* readFailed) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t count = ::read(in, buffer, sizeof(buffer));
+    if (count == 0) {
+      return true;
+    }
+    if (count < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      if (readFailed != nullptr) {
+        *readFailed = true;
+      }
+      return false;
+    }
+    if (!writeAll(out, buffer, static_cast<std::size_t>(count))) {
+      return false;
+    }
+  }
+}
 
 bool regularFileExists(const std::string& name) {
   struct stat info;

@@ -27,6 +27,12 @@ bool removeEmptyDir(const std::string& folder);
 // Creates the symbolic link `link` pointing to `file`; a missing file ends the process with exit code 1.
 bool makeSymbolicLink(const std::string& file, const std::string& link);
 
+// Writes all `size` bytes to the descriptor, again after an interrupted call; false with errno set when a
+// write fails (ENOSPC when the system takes no byte).
+bool writeAll(int fd, const char* data, std::size_t size);
+// Copies every byte from `in` to `out`; false with errno set on a read or write error, `readFailed` then
+// set when it was the read.
+bool copyBytes(int in, int out, bool* readFailed = nullptr);
 // Copies one file byte for byte; true only when every byte was read and written.
 bool copyFile(const std::string& source, const std::string& destination);
 // Copies a folder tree; true when the destination folder exists afterwards.

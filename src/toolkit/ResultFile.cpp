@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "FileUtils.h"
+
 namespace norvid {
 
 namespace {
@@ -31,24 +33,6 @@ std::string folderOf(const std::string& path) {
 std::string nameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    if (written == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 // A new, exclusively created file beside `path`; -1 with errno set when none can be made.
@@ -133,19 +117,10 @@ bool copyResultFile(const std::string& source, const std::string& destination, s
   return writeThroughTemporary(
       destination,
       [&](int out) {
-        char buffer[1 << 16];
-        for (;;) {
-          const ssize_t count = ::read(in.fd, buffer, sizeof(buffer));
-          if (count == 0)
-            return std::string();
-          if (count < 0) {
-            if (errno == EINTR)
-              continue;
-            return "cannot read '" + source + "': " + systemReason(errno);
-          }
-          if (!writeAll(out, buffer, static_cast<std::size_t>(count)))
-            return writeProblem(destination, errno);
-        }
+        bool readFailed = false;
+        if (copyBytes(in.fd, out, &readFailed))
+          return std::string();
+        return readFailed ? "cannot read '" + source + "': " + systemReason(errno) : writeProblem(destination, errno);
       },
       problem);
 }
