@@ -24,7 +24,7 @@
 namespace {
 
 // GDCM ends the program on some broken files and pads pixel data that a file lacks: every file is walked
-// by our own reader before GDCM reads it as an image.
+// by our own reader before GDCM reads it as an image (by the caller, when `filesChecked`).
 void requireReadableFiles(const std::vector<std::string>& files) {
   if (const std::string problem = DicomSeriesProblem(files); !problem.empty()) {
     throw itk::ExceptionObject(__FILE__, __LINE__, problem, ITK_LOCATION);
@@ -33,9 +33,12 @@ void requireReadableFiles(const std::vector<std::string>& files) {
 
 template <class TReader, unsigned int VDimension, class TPixel>
 typename itk::Image<TPixel, VDimension>::Pointer updateRawReader(TReader* reader, const std::vector<std::string>& files,
-                                                                 bool& success, std::string* reason = nullptr) {
+                                                                 bool& success, std::string* reason = nullptr,
+                                                                 bool filesChecked = false) {
   try {
-    requireReadableFiles(files);
+    if (!filesChecked) {
+      requireReadableFiles(files);
+    }
     reader->Update();
   } catch (const itk::ExceptionObject& e) {
     success = false;
@@ -55,22 +58,24 @@ typename itk::Image<TPixel, VDimension>::Pointer updateRawReader(TReader* reader
 
 template <class TPixel, unsigned int VDimension>
 typename itk::Image<TPixel, VDimension>::Pointer readSeriesFiles(const std::vector<std::string>& files, bool& success,
-                                                                 std::string* reason = nullptr) {
+                                                                 std::string* reason = nullptr,
+                                                                 bool filesChecked = false) {
   success = false;
   using RawImage = itk::Image<TPixel, VDimension>;
   auto reader = itk::ImageSeriesReader<RawImage>::New();
   reader->SetImageIO(itk::GDCMImageIO::New());
   reader->SetFileNames(files);
-  return updateRawReader<itk::ImageSeriesReader<RawImage>, VDimension, TPixel>(reader, files, success, reason);
+  return updateRawReader<itk::ImageSeriesReader<RawImage>, VDimension, TPixel>(reader, files, success, reason,
+                                                                               filesChecked);
 }
 
-// Reads the files in the raw pixel type and casts it to the record's type.
+// Reads the files, which DicomSeriesProblem has passed, in the raw pixel type and casts it to the record's type.
 template <class TPixel, class TOutputImage>
 bool readRawAndCast(DicomReadRecord<TOutputImage>& record, const std::vector<std::string>& files) {
   constexpr unsigned int dimension = TOutputImage::ImageDimension;
   using RawImage = itk::Image<TPixel, dimension>;
   bool success = false;
-  typename RawImage::Pointer raw = readSeriesFiles<TPixel, dimension>(files, success, &record.whyNot);
+  typename RawImage::Pointer raw = readSeriesFiles<TPixel, dimension>(files, success, &record.whyNot, true);
   if (!success || !raw) {
     return false;
   }
@@ -214,7 +219,8 @@ std::string findSliceGridProblem(const std::vector<std::string>& files) {
   return "";
 }
 
-// Reads the files straight into the output type: the image IO converts each value (rescaled first).
+// Reads the files, which DicomSeriesProblem has passed, straight into the output type: the image IO converts
+// each value (rescaled first).
 template <class TOutputImage>
 bool readAsOutput(DicomReadRecord<TOutputImage>& record, const std::vector<std::string>& files) {
   auto reader = itk::ImageSeriesReader<TOutputImage>::New();
@@ -222,7 +228,7 @@ bool readAsOutput(DicomReadRecord<TOutputImage>& record, const std::vector<std::
   reader->SetFileNames(files);
   bool success = false;
   auto image = updateRawReader<itk::ImageSeriesReader<TOutputImage>, TOutputImage::ImageDimension,
-                               typename TOutputImage::PixelType>(reader, files, success, &record.whyNot);
+                               typename TOutputImage::PixelType>(reader, files, success, &record.whyNot, true);
   if (!success || !image) {
     return false;
   }
