@@ -13,18 +13,7 @@ namespace testsupport {
 
 BackgroundProcess::BackgroundProcess(const std::string& program, const std::vector<std::string>& args,
                                      const std::map<std::string, std::string>& env, const std::string& workDir) {
-  const std::string path = program.find('/') == std::string::npos ? binPath(program) : program;
-  std::vector<std::string> envStrings = environmentWith(env);
-  std::vector<char*> envp;
-  for (std::string& s : envStrings)
-    envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argStrings{path};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& s : argStrings)
-    argv.push_back(s.data());
-  argv.push_back(nullptr);
+  ExecCall call(program, args, env);
   const std::string out = m_dir / "stdout";
   const std::string err = m_dir / "stderr";
 
@@ -43,8 +32,8 @@ BackgroundProcess::BackgroundProcess(const std::string& program, const std::vect
       ::_exit(126);
     // A test runner may have SIGINT ignored; a program under test must see it as a user's terminal would.
     ::signal(SIGINT, SIG_DFL);
-    ::execve(path.c_str(), argv.data(), envp.data());
-    dprintf(2, "exec %s: %s\n", path.c_str(), std::strerror(errno));
+    ::execve(call.path.c_str(), call.argv.data(), call.envp.data());
+    dprintf(2, "exec %s: %s\n", call.path.c_str(), std::strerror(errno));
     ::_exit(127);
   }
   ::setpgid(m_pid, m_pid);  // also here, so that a signal sent right away reaches the group

@@ -69,21 +69,22 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::string
   return envStrings;
 }
 
+ExecCall::ExecCall(const std::string& program, const std::vector<std::string>& args,
+                   const std::map<std::string, std::string>& env)
+    : path(program.find('/') == std::string::npos ? binPath(program) : program),
+      argStrings{path},
+      envStrings(environmentWith(env)) {
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  for (auto& s : argStrings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  for (auto& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+}
+
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& env, const std::string& workDir,
                          const std::string& input) {
-  std::string path = program.find('/') == std::string::npos ? binPath(program) : program;
-
-  std::vector<std::string> envStrings = environmentWith(env);
-  std::vector<char*> envp;
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  std::vector<std::string> argStrings{path};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
+  ExecCall call(program, args, env);
 
   int outPipe[2], errPipe[2], inPipe[2];
   if (pipe(outPipe) || pipe(errPipe) || pipe(inPipe)) throw std::runtime_error("pipe failed");
@@ -95,8 +96,8 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
     dup2(errPipe[1], 2);
     for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], inPipe[0], inPipe[1]}) close(fd);
     if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(126);
-    execve(path.c_str(), argv.data(), envp.data());
-    dprintf(2, "exec %s: %s\n", path.c_str(), strerror(errno));
+    execve(call.path.c_str(), call.argv.data(), call.envp.data());
+    dprintf(2, "exec %s: %s\n", call.path.c_str(), strerror(errno));
     _exit(127);
   }
   close(outPipe[1]);

@@ -18,6 +18,20 @@ struct ProcessResult {
 // variable): what a program started by a test receives.
 std::vector<std::string> environmentWith(const std::map<std::string, std::string>& env);
 
+// What execve takes to start `program` (a path, or a name looked up in the build tree's bin/) with the
+// given arguments and environmentWith(env). The pointers point into the strings: not copied.
+struct ExecCall {
+  ExecCall(const std::string& program, const std::vector<std::string>& args,
+           const std::map<std::string, std::string>& env);
+  ExecCall(const ExecCall&) = delete;
+  ExecCall& operator=(const ExecCall&) = delete;
+  std::string path;
+  std::vector<std::string> argStrings;
+  std::vector<std::string> envStrings;
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+};
+
 // Runs `program` (a path, or a name looked up in the build tree's bin/) with the given arguments
 // and extra environment (a value of "\x01" removes the variable). Standard input is /dev/null.
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
