@@ -7,7 +7,6 @@
 #include <vtkActor.h>
 #include <vtkActor2D.h>
 #include <vtkAlgorithmOutput.h>
-#include <vtkBorderWidget.h>
 #include <vtkBox.h>
 #include <vtkCallbackCommand.h>
 #include <vtkCamera.h>
@@ -130,7 +129,6 @@ Slicer::Slicer() {
       [](vtkObject*, unsigned long, void* slicer, void*) { static_cast<Slicer*>(slicer)->UpdateCursorGeometry(); });
   m_CursorObserverTag = Renderer->AddObserver(vtkCommand::StartEvent, cursorUpdate);
 
-  m_BorderWidget = vtkSmartPointer<vtkBorderWidget>::New();
   m_Annotation = vtkSmartPointer<vtkCornerAnnotation>::New();
   m_Annotation->GetTextProperty()->SetColor(1, 1, 1);
   Renderer->AddViewProp(m_Annotation);

@@ -6,7 +6,6 @@
 
 #include <vtkActor.h>
 #include <vtkActor2D.h>
-#include <vtkBorderWidget.h>
 #include <vtkCornerAnnotation.h>
 #include <vtkCursor2D.h>
 #include <vtkImageActor.h>
@@ -24,7 +23,6 @@ class InteractorStyleNavigator;
 class Landmarks;
 class vtkActor;
 class vtkActor2D;
-class vtkBorderWidget;
 class vtkBox;
 class vtkClipPolyData;
 class vtkCornerAnnotation;
@@ -120,7 +118,6 @@ class Slicer : public vtkImageViewer2 {
 
   void SetImageName(const std::string& name);
   vtkCornerAnnotation* GetAnnotation() const { return m_Annotation; }
-  vtkBorderWidget* GetBorderWidget() const { return m_BorderWidget; }
   vtkActor2D* GetCursorActor() const { return m_CursorActor; }
   vtkCursor2D* GetCursorSource() const { return m_CursorSource; }
 
@@ -196,7 +193,6 @@ class Slicer : public vtkImageViewer2 {
   vtkSmartPointer<vtkActor> m_CircleActor;
 
   double m_CurrentPosition[3];
-  vtkSmartPointer<vtkBorderWidget> m_BorderWidget;
   vtkSmartPointer<vtkCornerAnnotation> m_Annotation;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <vtkBorderWidget.h>
 #include <vtkCamera.h>
 #include <vtkCommand.h>
 #include <vtkImageActor.h>
@@ -55,9 +54,6 @@ SlicerManager::~SlicerManager() {
     if (vtkObject* subject = observation.subject)
       for (unsigned long tag : observation.tags)
         subject->RemoveObserver(tag);
-  for (auto& view : m_Slicers)
-    if (view->GetBorderWidget())
-      view->GetBorderWidget()->SetEnabled(0);
 }
 
 void SlicerManager::SetImage(ImageTypeFloat3D::Pointer image) {
