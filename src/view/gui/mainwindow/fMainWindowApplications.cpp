@@ -1,7 +1,5 @@
 // Outside programs: the preprocessing pipeline, DeepMedic, registration and the 3-D viewer. Each runs
 // synchronously on the GUI thread through outside::StartExternalApplication.
-#include <QApplication>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include "PathUtils.h"
 #include "SlicerManager.h"
 #include "SourceFrameWriteBack.h"
+#include "WaitCursor.h"
 #include "fMainWindow.h"
 
 namespace {
@@ -55,23 +54,6 @@ int deepMedicSlot(int modality, const char*& fileName) {
       return -1;
   }
 }
-
-// The wait cursor until end() or the end of the scope.
-class BusyScope {
- public:
-  BusyScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyScope() { end(); }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-  void end() {
-    if (m_on)
-      QApplication::restoreOverrideCursor();
-    m_on = false;
-  }
-
- private:
-  bool m_on = true;
-};
 
 // The folders of the files, each once, in the files' order, for a status text.
 std::string foldersOf(const std::vector<std::string>& files) {
@@ -206,7 +188,8 @@ void fMainWindow::CallDeepMedicSegmentation(const std::string modelDirectory, co
 
   // Writing the mask and the images takes seconds before the question comes: the wait cursor and the
   // progress bar show that work is under way.
-  BusyScope busy;
+  WaitCursor busy;
+  busy.start();
   const int steps = static_cast<int>(m_slicerManagers.size()) + 1;
   updateProgress(0, "Preparing the images for DeepMedic", steps);
 

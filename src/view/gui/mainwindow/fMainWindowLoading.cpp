@@ -39,6 +39,7 @@
 #include "ViewerVoxelBuffers.h"
 #include "SlicerManager.h"
 #include "StartupGlobals.h"
+#include "WaitCursor.h"
 #include "fBottomImageInfoTip.h"
 #include "fImagesPanel.h"
 #include "fMainWindow.h"
@@ -55,26 +56,6 @@ class LoadScope {
 
  private:
   int& m_depth;
-};
-
-// The wait cursor from start() until the end of the scope, whichever way the load ends.
-class WaitCursor {
- public:
-  WaitCursor() = default;
-  ~WaitCursor() {
-    if (m_on)
-      QApplication::restoreOverrideCursor();
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-  void start() {
-    if (!m_on)
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_on = true;
-  }
-
- private:
-  bool m_on = false;
 };
 
 std::string absoluteFolderOf(const std::string& path) {
