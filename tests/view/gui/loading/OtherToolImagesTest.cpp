@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +17,7 @@
 
 #include <itkImageFileReader.h>
 
+#include "GuiTestHelpers.h"
 #include "LoadingFixtures.h"
 #include "OtherToolFiles.h"
 #include "SlicerManager.h"
@@ -425,19 +427,14 @@ TEST_F(OtherToolImagesTest, ABrokenDicomFileGivesItsBoxOnTheMainWindow) {
 
   QString text;
   QWidget* parent = nullptr;
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible())
-      return;
-    answer.stop();
-    text = box->text();
-    parent = box->parentWidget();
-    QTest::keyClick(box, Qt::Key_Return);
+  QPointer<QTimer> answer = guitest::answerNextModal([&](QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+      text = box->text();
+    parent = modal->parentWidget();
+    QTest::keyClick(modal, Qt::Key_Return);
   });
-  answer.start(20);
   window().openImages({QString::fromStdString(broken)});
-  answer.stop();
+  delete answer;
   EXPECT_EQ(parent, &window());
   EXPECT_TRUE(text.contains(QString::fromStdString(
       broken + ": '" + broken + "' is not a DICOM image that can be read: its DICOM structure is broken")))
