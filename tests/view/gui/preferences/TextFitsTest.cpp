@@ -149,7 +149,7 @@ TEST_P(TextFitsTest, NoTextOfTheWindowItsTabsAndDialogsIsCutOff) {
     EXPECT_EQ(modal, preferences);
     for (const std::string& cut : cutOff(preferences))
       ADD_FAILURE() << "Preferences: " << cut;
-    preferences->reject();
+    QTest::keyClick(modal, Qt::Key_Escape);
   });
   window->OnPreferencesMenuClicked();
 
