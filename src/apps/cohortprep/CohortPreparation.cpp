@@ -23,8 +23,6 @@ namespace cohortprep {
 
 namespace {
 
-const char* const kFinalEndings[] = {"_brain_t1ce.nii.gz", "_brain_t1.nii.gz", "_brain_t2.nii.gz",
-                                     "_brain_flair.nii.gz"};
 const char* const kPipelineResults[] = {"brain_T1CE.nii.gz", "brain_T1GD.nii.gz", "brain_T1.nii.gz", "brain_T2.nii.gz",
                                         "brain_FL.nii.gz"};
 const char* const kImageColumns[] = {"T1", "T1GD", "T2", "FLAIR"};
@@ -82,7 +80,7 @@ bool readWhole(const std::string& path, std::string& content) {
 }
 
 bool holdsEarlierPreparation(const std::string& qcFolder, const std::string& halvoFolder, const std::string& id) {
-  for (const char* ending : kFinalEndings) {
+  for (const char* ending : kPreparedImageEndings) {
     if (norvid::pathExists(halvoFolder + "/" + id + ending))
       return true;
   }
@@ -96,7 +94,7 @@ bool holdsEarlierPreparation(const std::string& qcFolder, const std::string& hal
 // Removes what an earlier preparation left of the four images (prepared copies, the pipeline's results and
 // the record), so that all four come from the run that follows.
 void removeEarlierPreparation(const std::string& qcFolder, const std::string& halvoFolder, const std::string& id) {
-  for (const char* ending : kFinalEndings)
+  for (const char* ending : kPreparedImageEndings)
     ::unlink((halvoFolder + "/" + id + ending).c_str());
   for (const char* name : kPipelineResults)
     ::unlink((qcFolder + "/" + name).c_str());

@@ -8,6 +8,10 @@
 
 namespace cohortprep {
 
+// Endings of the four prepared images of a subject <id> in its prepared-data folder: <id><ending>.
+inline constexpr const char* kPreparedImageEndings[] = {"_brain_t1ce.nii.gz", "_brain_t1.nii.gz", "_brain_t2.nii.gz",
+                                                        "_brain_flair.nii.gz"};
+
 // Name of the record, in a subject's quality-control folder, of the images the subject was prepared from.
 constexpr const char* kSourceRecordName = "source_images.txt";
 

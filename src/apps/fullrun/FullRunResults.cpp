@@ -41,7 +41,7 @@ std::size_t countPreparedSubjects(const std::string& dataForHalvo, const std::ve
   std::size_t count = 0;
   for (const std::string& id : ids) {
     bool complete = true;
-    for (const char* ending : {"_brain_t1ce.nii.gz", "_brain_t1.nii.gz", "_brain_t2.nii.gz", "_brain_flair.nii.gz"})
+    for (const char* ending : cohortprep::kPreparedImageEndings)
       complete = complete && norvid::isWholeImageFile(dataForHalvo + "/" + id + "/" + id + ending);
     count += complete;
   }
