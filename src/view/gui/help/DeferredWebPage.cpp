@@ -18,7 +18,13 @@ bool DeferredWebPage::eventFilter(QObject* watched, QEvent* event) {
 
 void DeferredWebPage::load(const QUrl& url) {
   if (!m_started) {
-    m_pending = url;
+    if (m_queued.isEmpty() || m_queued.last() != url)
+      m_queued.append(url);
+    return;
+  }
+  // A page asked for while the queue is still loading goes behind it.
+  if (!m_queued.isEmpty()) {
+    m_queued.append(url);
     return;
   }
   m_view->load(url);
@@ -37,7 +43,20 @@ void DeferredWebPage::start() {
   m_started = true;
   if (m_zoomSet)
     m_view->setZoomFactor(m_zoomFactor);
-  if (!m_pending.isEmpty())
-    m_view->load(m_pending);
-  m_pending = QUrl();
+  if (m_queued.isEmpty())
+    return;
+  // A page enters the history only once it has loaded: a load started before the previous one finished
+  // would replace it.
+  connect(m_view, &QWebEngineView::loadFinished, this, &DeferredWebPage::loadNextQueued);
+  m_view->load(m_queued.first());
+}
+
+void DeferredWebPage::loadNextQueued() {
+  if (!m_queued.isEmpty())
+    m_queued.removeFirst();
+  if (m_queued.isEmpty()) {
+    disconnect(m_view, &QWebEngineView::loadFinished, this, &DeferredWebPage::loadNextQueued);
+    return;
+  }
+  m_view->load(m_queued.first());
 }

@@ -385,6 +385,29 @@ TEST_F(MainWindowHelpTest, WebEngineStartsWithTheFirstHelpRequest) {
   EXPECT_EQ(view->url().fileName(), "gs_drawing.html");
 }
 
+// The first request starts the engine; the home page the dialog loaded when it was built still lies behind
+// the page asked for, so Back leads to it and Forward returns.
+TEST_F(MainWindowHelpTest, TheHomePageStaysBehindTheFirstPageAskedFor) {
+  emit window->m_imagesPanel->helpClicked_Interaction("Getting_Started.html");
+  QWebEngineView* view = window->m_helpDialog->webView();
+  ASSERT_TRUE(waitForTitle(view, kGettingStartedTitle));
+  EXPECT_EQ(view->history()->count(), 2);
+
+  auto clickButton = [this](const char* name) {
+    auto* button = window->m_helpDialog->findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+  };
+  // The title can change before the address does.
+  auto showsPage = [view](const QString& title, const char* file) {
+    return QTest::qWaitFor([&] { return view->title() == title && view->url().fileName() == file; }, 30000);
+  };
+  clickButton("backButton");
+  EXPECT_TRUE(showsPage(kIndexTitle, "index.html"));
+  clickButton("forwardButton");
+  EXPECT_TRUE(showsPage(kGettingStartedTitle, "Getting_Started.html"));
+}
+
 // Run only inside a throw-away installation whose documentation folder has no "index.html" and
 // only the drawing page (the outer test below sets it up and checks the log).
 TEST(InstalledHelpProbe, PageLoadsWithoutIndex) {
