@@ -175,6 +175,16 @@ int receivedInterrupt() {
   return receivedSignal;
 }
 
+int exitCodeOfStatus(int waitStatus, int noShell) {
+  if (waitStatus == -1)
+    return noShell;
+  if (WIFEXITED(waitStatus))
+    return WEXITSTATUS(waitStatus);
+  if (WIFSIGNALED(waitStatus))
+    return 128 + WTERMSIG(waitStatus);
+  return noShell;
+}
+
 int interruptOfStatus(int waitStatus) {
   if (waitStatus == -1)
     return 0;

@@ -32,6 +32,10 @@ int interruptOfStatus(int waitStatus);
 // standard error and ends the program with the shells' status for it (130 for SIGINT, 143 for SIGTERM).
 void stopIfInterrupted(int waitStatus = 0);
 
+// A wait status as a shell reports it: the exit status, or 128 plus the signal that ended the program;
+// `noShell` for a status of -1 (no shell could be started).
+int exitCodeOfStatus(int waitStatus, int noShell);
+
 // Runs the command and returns its raw wait status (-1 when no shell could be started).
 int runCommand(const std::string& command);
 // The same with the child's standard output collected into `output`.

@@ -1,6 +1,5 @@
 #include "CwlLauncher.h"
 
-#include <sys/wait.h>
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "PathUtils.h"
 #include "StringUtils.h"
 #include "ShellQuote.h"
+#include "SystemUtils.h"
 
 namespace cwllauncher {
 
@@ -45,16 +45,6 @@ std::string buildCommand(const std::string& programPath, const std::vector<std::
   return command;
 }
 
-int exitCodeOf(int systemResult) {
-  if (systemResult == -1)
-    return 1;
-  if (WIFEXITED(systemResult))
-    return WEXITSTATUS(systemResult);
-  if (WIFSIGNALED(systemResult))
-    return 128 + WTERMSIG(systemResult);
-  return 1;
-}
-
 int launch(const std::string& cwlFile, const std::vector<std::string>& arguments) {
   try {
     YAML::LoadFile(cwlFile);
@@ -64,7 +54,7 @@ int launch(const std::string& cwlFile, const std::vector<std::string>& arguments
   }
   const std::string program = norvid::getApplicationPath(norvid::getFilenameBase(cwlFile, true));
   std::cout.flush();
-  return exitCodeOf(std::system(buildCommand(program, arguments).c_str()));
+  return norvid::exitCodeOfStatus(std::system(buildCommand(program, arguments).c_str()), 1);
 }
 
 void printCWLApplications(const std::vector<std::string>& cwlList) {

@@ -19,10 +19,6 @@ std::string findApplication(const std::vector<std::string>& cwlList, const std::
 // The shell command: the program path and each argument as one quoted word.
 std::string buildCommand(const std::string& programPath, const std::vector<std::string>& arguments);
 
-// The exit code a program ended with, from a system() result: its exit status, 128 + the signal that
-// ended it, or 1 when no shell could be started.
-int exitCodeOf(int systemResult);
-
 // Reads the matched description (it must be valid YAML), starts the application and returns its
 // exit code; a description that cannot be read gives a message and 1.
 int launch(const std::string& cwlFile, const std::vector<std::string>& arguments);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +12,7 @@
 #include "ShellQuote.h"
 #include "StartupGlobals.h"
 #include "StringUtils.h"
+#include "SystemUtils.h"
 
 namespace outside {
 
@@ -30,22 +30,12 @@ std::string commandLine(const QString& program, const QStringList& arguments) {
   return command;
 }
 
-int decodeWaitStatus(int status) {
-  if (status == -1)
-    return -1;
-  if (WIFEXITED(status))
-    return WEXITSTATUS(status);
-  if (WIFSIGNALED(status))
-    return 128 + WTERMSIG(status);
-  return -1;
-}
-
 int StartExternalApplication(std::atomic<int>& runningApplications, const QString& program,
                              const QStringList& arguments) {
   ++runningApplications;
   const std::string command = commandLine(program, arguments);
   norvid::Logging(norvid::userLogFile, command);
-  const int status = decodeWaitStatus(std::system(command.c_str()));
+  const int status = norvid::exitCodeOfStatus(std::system(command.c_str()), -1);
   --runningApplications;
   return status;
 }

@@ -16,10 +16,6 @@ namespace outside {
 // The program path followed by its arguments, each handed to the shell as one quoted word.
 std::string commandLine(const QString& program, const QStringList& arguments);
 
-// A wait status as a result that is 0 only for a program that exited with 0: the exit status, 128 plus
-// the signal number when a signal ended the program, -1 when no shell could be started.
-int decodeWaitStatus(int status);
-
 // Raises the running-programs counter, logs the command to the day's log file, runs it through the
 // shell and waits, lowers the counter and returns the decoded status (0 is success).
 int StartExternalApplication(std::atomic<int>& runningApplications, const QString& program,
