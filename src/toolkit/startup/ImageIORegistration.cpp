@@ -1,35 +1,92 @@
 #include "ImageIORegistration.h"
 
+#include <iostream>
+#include <list>
 #include <mutex>
+#include <string>
 
-#include "itkBMPImageIOFactory.h"
-#include "itkBioRadImageIOFactory.h"
-#include "itkBruker2dseqImageIOFactory.h"
-#include "itkGDCMImageIOFactory.h"
-#include "itkGE4ImageIOFactory.h"
-#include "itkGE5ImageIOFactory.h"
-#include "itkGiplImageIOFactory.h"
-#include "itkHDF5ImageIOFactory.h"
-#include "itkJPEGImageIOFactory.h"
-#include "itkLSMImageIOFactory.h"
-#include "itkMINCImageIOFactory.h"
-#include "itkMRCImageIOFactory.h"
-#include "itkMetaImageIOFactory.h"
-#include "itkNiftiImageIOFactory.h"
-#include "itkNrrdImageIOFactory.h"
+#include "ImageFormatModule.h"
+#include "InstallationLookups.h"
+#include "itkCreateObjectFunction.h"
 #include "itkObjectFactoryBase.h"
-#include "itkPNGImageIOFactory.h"
-#include "itkStimulateImageIOFactory.h"
-#include "itkTIFFImageIOFactory.h"
-#include "itkVTKImageIOFactory.h"
+#include "itkVersion.h"
 
 namespace norvid {
 namespace {
 
-template <typename Factory>
-void registerOne() {
-  itk::ObjectFactoryBase::RegisterFactory(Factory::New());
+// The formats in registration order, named as in ITK's classes: "<name>ImageIOFactory" makes
+// "itk<name>ImageIO". MGH would sit between LSM and MINC.
+const char* const kFormats[] = {"BMP",  "BioRad", "Bruker2dseq", "GDCM", "GE4", "GE5",  "Gipl",
+                                "HDF5", "JPEG",   "LSM",         "MINC", "MRC", "Meta", "Nifti",
+                                "Nrrd", "PNG",    "Stimulate",   "TIFF", "VTK"};
+
+CreateImageIOFunction loadImageFormatModule() {
+  std::string whyNot;
+  void* entry = loadInstalledModuleEntry(kImageFormatModuleFile, kImageFormatModuleEntry, whyNot);
+  if (!entry)
+    std::cerr << "The image-file formats could not be loaded; no image can be read or written through them:\n"
+              << whyNot << std::endl;
+  return reinterpret_cast<CreateImageIOFunction>(entry);
 }
+
+CreateImageIOFunction imageFormatModule() {
+  static const CreateImageIOFunction entry = loadImageFormatModule();
+  return entry;
+}
+
+// Makes one format's IO through the module.
+class ModuleImageIOCreator : public itk::CreateObjectFunctionBase {
+ public:
+  using Pointer = itk::SmartPointer<ModuleImageIOCreator>;
+  static Pointer New(const char* format) {
+    Pointer creator = new ModuleImageIOCreator(format);
+    creator->UnRegister();
+    return creator;
+  }
+  itk::LightObject::Pointer CreateObject() override {
+    itk::LightObject::Pointer io;
+    if (const CreateImageIOFunction create = imageFormatModule())
+      create(m_format, &io);
+    return io;
+  }
+
+ private:
+  explicit ModuleImageIOCreator(const char* format) : m_format(format) {}
+  const char* m_format;
+};
+
+// Stands in for ITK's factory of one format under that factory's name, so that the registered list reads as
+// ITK's own; the format's library is loaded only when an IO is first asked for.
+class DeferredImageIOFactory : public itk::ObjectFactoryBase {
+ public:
+  using Pointer = itk::SmartPointer<DeferredImageIOFactory>;
+  static Pointer New(const char* format) {
+    Pointer factory = new DeferredImageIOFactory(format);
+    factory->UnRegister();
+    return factory;
+  }
+  const char* GetITKSourceVersion() const override { return ITK_SOURCE_VERSION; }
+  const char* GetDescription() const override { return m_description.c_str(); }
+  const char* GetNameOfClass() const override { return m_name.c_str(); }
+
+ protected:
+  // Without the module there is no IO: ITK expects no null among the objects a factory makes.
+  std::list<itk::LightObject::Pointer> CreateAllObject(const char* className) override {
+    std::list<itk::LightObject::Pointer> made = ObjectFactoryBase::CreateAllObject(className);
+    made.remove(nullptr);
+    return made;
+  }
+
+ private:
+  explicit DeferredImageIOFactory(const char* format)
+      : m_name(std::string(format) + "ImageIOFactory"),
+        m_description(std::string(format) + " ImageIO Factory, allows the loading of " + format + " images") {
+    RegisterOverride("itkImageIOBase", ("itk" + std::string(format) + "ImageIO").c_str(),
+                     (std::string(format) + " Image IO").c_str(), true, ModuleImageIOCreator::New(format));
+  }
+  std::string m_name;
+  std::string m_description;
+};
 
 // Registration before main; the object of this file is linked into every program directly.
 struct RegisterAtStartup {
@@ -42,26 +99,8 @@ const RegisterAtStartup registerAtStartup;
 void registerImageIOFactories() {
   static std::once_flag once;
   std::call_once(once, [] {
-    // MGH would sit between LSM and MINC.
-    registerOne<itk::BMPImageIOFactory>();
-    registerOne<itk::BioRadImageIOFactory>();
-    registerOne<itk::Bruker2dseqImageIOFactory>();
-    registerOne<itk::GDCMImageIOFactory>();
-    registerOne<itk::GE4ImageIOFactory>();
-    registerOne<itk::GE5ImageIOFactory>();
-    registerOne<itk::GiplImageIOFactory>();
-    registerOne<itk::HDF5ImageIOFactory>();
-    registerOne<itk::JPEGImageIOFactory>();
-    registerOne<itk::LSMImageIOFactory>();
-    registerOne<itk::MINCImageIOFactory>();
-    registerOne<itk::MRCImageIOFactory>();
-    registerOne<itk::MetaImageIOFactory>();
-    registerOne<itk::NiftiImageIOFactory>();
-    registerOne<itk::NrrdImageIOFactory>();
-    registerOne<itk::PNGImageIOFactory>();
-    registerOne<itk::StimulateImageIOFactory>();
-    registerOne<itk::TIFFImageIOFactory>();
-    registerOne<itk::VTKImageIOFactory>();
+    for (const char* format : kFormats)
+      itk::ObjectFactoryBase::RegisterFactory(DeferredImageIOFactory::New(format));
   });
 }
 

@@ -1,9 +1,12 @@
 #include "InstallationLookups.h"
 
+#include <dlfcn.h>
+
 #include <iostream>
 #include <mutex>
 
 #include "FileUtils.h"
+#include "PathUtils.h"
 #include "StartupGlobals.h"
 
 namespace norvid {
@@ -75,6 +78,18 @@ LookupFailureReporter setLookupFailureReporter(LookupFailureReporter reporter) {
   LookupFailureReporter previous = currentReporter();
   currentReporter() = reporter ? std::move(reporter) : LookupFailureReporter(reportOnStandardError);
   return previous;
+}
+
+void* loadInstalledModuleEntry(const std::string& fileName, const char* entry, std::string& whyNot) {
+  whyNot.clear();
+  for (const std::string& folder : {getExecutablePath() + "../lib/", buildTreeDirectory() + "lib/"}) {
+    if (void* module = dlopen((folder + fileName).c_str(), RTLD_NOW | RTLD_LOCAL)) {
+      if (void* found = dlsym(module, entry))
+        return found;
+    }
+    whyNot += std::string(whyNot.empty() ? "" : "\n") + dlerror();
+  }
+  return nullptr;
 }
 
 }  // namespace norvid

@@ -21,6 +21,12 @@ using LookupFailureReporter = std::function<void(const std::string& message)>;
 // Installs a reporter (an empty one restores the default) and returns the previous one.
 LookupFailureReporter setLookupFailureReporter(LookupFailureReporter reporter);
 
+// The entry point `entry` of the installed module `fileName` (a shared library the programs load when first
+// needed, kept in lib/ beside bin/): loaded from executableDirectory + "../lib/", then from the build tree's
+// lib/ (for a program copied elsewhere). Never unloaded. Null when neither loads; `whyNot` then holds the
+// loader's messages.
+void* loadInstalledModuleEntry(const std::string& fileName, const char* entry, std::string& whyNot);
+
 // The build tree folder fixed at build time (absolute, ending in "/"); its "data/" is the last
 // candidate of getDataDirectory. Defined in DataDirectoryCandidate.cpp on its own.
 std::string buildTreeDirectory();
