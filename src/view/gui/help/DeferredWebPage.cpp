@@ -1,11 +1,65 @@
 #include "DeferredWebPage.h"
 
 #include <QEvent>
-#include <QWebEngineView>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <iostream>
+#include <string>
 
-DeferredWebPage::DeferredWebPage(QWebEngineView* view, QWidget* window) : QObject(window), m_view(view) {
+#include "InstallationLookups.h"
+
+namespace {
+
+CreateHelpWebViewFunction helpWebViewModule() {
+  static const CreateHelpWebViewFunction create = [] {
+    std::string whyNot;
+    void* entry = norvid::loadInstalledModuleEntry(kHelpWebViewModuleFile, kHelpWebViewModuleEntry, whyNot);
+    if (!entry)
+      std::cerr << "The help pages cannot be shown: the web view could not be loaded:\n" << whyNot << std::endl;
+    return reinterpret_cast<CreateHelpWebViewFunction>(entry);
+  }();
+  return create;
+}
+
+}  // namespace
+
+DeferredWebPage::DeferredWebPage(QWidget* window) : QObject(window), m_container(new QWidget(window)) {
+  auto* layout = new QVBoxLayout(m_container);
+  layout->setContentsMargins(0, 0, 0, 0);
   window->installEventFilter(this);
+}
+
+DeferredWebPage::~DeferredWebPage() = default;
+
+void DeferredWebPage::makeView() {
+  if (m_viewTried)
+    return;
+  m_viewTried = true;
+  const CreateHelpWebViewFunction create = helpWebViewModule();
+  if (!create)
+    return;
+  m_view.reset(create(m_container));
+  QWidget* widget = m_view->widget();
+  if (m_viewPolicySet)
+    widget->setSizePolicy(m_viewPolicy);
+  m_container->setSizePolicy(widget->sizePolicy());
+  m_container->layout()->addWidget(widget);
+  // Where the view would sit in the focus chain had it been made with the window.
+  QWidget::setTabOrder(m_container, widget);
+}
+
+void DeferredWebPage::setViewSizePolicy(QSizePolicy::Policy horizontal, QSizePolicy::Policy vertical) {
+  m_viewPolicy = QSizePolicy(horizontal, vertical);
+  m_viewPolicySet = true;
+  if (m_view) {
+    m_view->widget()->setSizePolicy(m_viewPolicy);
+    m_container->setSizePolicy(m_viewPolicy);
+  }
+}
+
+QWebEngineView* DeferredWebPage::view() {
+  makeView();
+  return m_view ? m_view->engineView() : nullptr;
 }
 
 bool DeferredWebPage::eventFilter(QObject* watched, QEvent* event) {
@@ -27,27 +81,50 @@ void DeferredWebPage::load(const QUrl& url) {
     m_queued.append(url);
     return;
   }
-  m_view->load(url);
+  if (m_view)
+    m_view->load(url);
 }
 
 void DeferredWebPage::setZoomFactor(double factor) {
   m_zoomFactor = factor;
   m_zoomSet = true;
-  if (m_started)
+  if (m_started && m_view)
     m_view->setZoomFactor(factor);
+}
+
+void DeferredWebPage::back() {
+  start();
+  if (m_view)
+    m_view->back();
+}
+
+void DeferredWebPage::forward() {
+  start();
+  if (m_view)
+    m_view->forward();
+}
+
+void DeferredWebPage::reload() {
+  start();
+  if (m_view)
+    m_view->reload();
 }
 
 void DeferredWebPage::start() {
   if (m_started)
     return;
   m_started = true;
+  makeView();
+  if (!m_view)
+    return;
   if (m_zoomSet)
     m_view->setZoomFactor(m_zoomFactor);
   if (m_queued.isEmpty())
     return;
   // A page enters the history only once it has loaded: a load started before the previous one finished
   // would replace it.
-  connect(m_view, &QWebEngineView::loadFinished, this, &DeferredWebPage::loadNextQueued);
+  // (By name: this library does not link the engine.)
+  connect(m_view->widget(), SIGNAL(loadFinished(bool)), this, SLOT(loadNextQueued()));
   m_view->load(m_queued.first());
 }
 
@@ -55,8 +132,14 @@ void DeferredWebPage::loadNextQueued() {
   if (!m_queued.isEmpty())
     m_queued.removeFirst();
   if (m_queued.isEmpty()) {
-    disconnect(m_view, &QWebEngineView::loadFinished, this, &DeferredWebPage::loadNextQueued);
+    disconnect(m_view->widget(), SIGNAL(loadFinished(bool)), this, SLOT(loadNextQueued()));
     return;
   }
   m_view->load(m_queued.first());
+}
+
+void DeferredWebPage::deleteView() {
+  if (m_view)
+    delete m_view->widget();
+  m_view.reset();
 }

@@ -2,14 +2,13 @@
 
 #include <QChildEvent>
 #include <QSignalBlocker>
-#include <QWebEngineView>
 #include <QWheelEvent>
 #include <cmath>
 
 #include "DeferredWebPage.h"
 
 WebZoomControls::WebZoomControls(DeferredWebPage* page, QWidget* parent)
-    : QObject(parent), m_page(page), m_view(page->view()) {
+    : QObject(parent), m_page(page), m_container(page->container()) {
   zoomSlider = new QSlider(Qt::Horizontal, parent);
   zoomSlider->setObjectName("zoomSlider");
   zoomSlider->setRange(0, (kMaximumPercent - kMinimumPercent) / kStepPercent);
@@ -30,16 +29,21 @@ WebZoomControls::WebZoomControls(DeferredWebPage* page, QWidget* parent)
   percentLabel->setObjectName("zoomPercentLabel");
   percentSignLabel = new QLabel("%", parent);
 
-  // The page is drawn by a child widget that the view creates (and may replace) as it loads.
-  m_view->installEventFilter(this);
-  for (QObject* child : m_view->children())
-    child->installEventFilter(this);
+  // The view comes into the container when it is made; the page is drawn by a child widget that the
+  // view creates (and may replace) as it loads.
+  m_container->installEventFilter(this);
 }
 
 bool WebZoomControls::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_view) {
-    if (event->type() == QEvent::ChildAdded)
-      static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+  if (watched == m_container || watched->parent() == m_container) {  // the container, or the view in it
+    if (event->type() == QEvent::ChildAdded) {
+      QObject* child = static_cast<QChildEvent*>(event)->child();
+      child->installEventFilter(this);
+      if (watched == m_container) {
+        for (QObject* grandChild : child->children())
+          grandChild->installEventFilter(this);
+      }
+    }
     return false;
   }
   if (event->type() == QEvent::Wheel) {

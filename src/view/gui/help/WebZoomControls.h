@@ -7,7 +7,6 @@
 #include <QSlider>
 
 class DeferredWebPage;
-class QWebEngineView;
 class QWheelEvent;
 class QWidget;
 
@@ -21,7 +20,7 @@ class WebZoomControls : public QObject {
 
   // The widgets are children of `parent`; the owner places them in its layout and connects them.
   // Control + wheel over the page is taken here too: the page's own zoom would leave the percent,
-  // the slider and the 40..400 range behind.
+  // the slider and the 40..400 range behind. The view is watched from the moment it is made.
   WebZoomControls(DeferredWebPage* page, QWidget* parent);
 
   int percent() const { return m_percent; }
@@ -45,6 +44,6 @@ class WebZoomControls : public QObject {
 
  private:
   DeferredWebPage* m_page;
-  QWebEngineView* m_view;
+  QWidget* m_container;
   int m_percent = 100;
 };

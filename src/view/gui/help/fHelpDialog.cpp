@@ -6,7 +6,6 @@
 #include <QIcon>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 #include <QWheelEvent>
 
 #include "DeferredWebPage.h"
@@ -20,8 +19,7 @@ fHelpDialog::fHelpDialog() : QDialog() {
   m_documentationFolder = helppages::documentationFolder(m_dataDirectory);
   m_homePage = norvid::normalizePath(m_documentationFolder + "/index.html");
 
-  m_webView = new QWebEngineView();
-  m_page = new DeferredWebPage(m_webView, this);
+  m_page = new DeferredWebPage(this);
   m_zoom = new WebZoomControls(m_page, this);
   m_homeButton = navigationButton("homeButton", "home.png", "Home");
   m_backButton = navigationButton("backButton", "back.png", "Back");
@@ -41,7 +39,7 @@ fHelpDialog::fHelpDialog() : QDialog() {
   controls->addSpacing(800);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(controls);
-  layout->addWidget(m_webView);
+  layout->addWidget(m_page->container());
 
   setWindowTitle("Help");
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -61,7 +59,18 @@ fHelpDialog::fHelpDialog() : QDialog() {
 }
 
 fHelpDialog::~fHelpDialog() {
-  delete m_webView;
+  m_page->deleteView();
+}
+
+QWebEngineView* fHelpDialog::webView() const {
+  return m_page->view();
+}
+
+void fHelpDialog::setVisible(bool visible) {
+  // Made before the window lays itself out for the show, so it opens at the size it always had.
+  if (visible)
+    m_page->makeView();
+  QDialog::setVisible(visible);
 }
 
 QPushButton* fHelpDialog::navigationButton(const char* objectName, const char* icon, const char* toolTip) {
@@ -88,18 +97,15 @@ void fHelpDialog::on_homeButton_clicked() {
 }
 
 void fHelpDialog::on_backButton_clicked() {
-  m_page->start();
-  m_webView->back();
+  m_page->back();
 }
 
 void fHelpDialog::on_forwardButton_clicked() {
-  m_page->start();
-  m_webView->forward();
+  m_page->forward();
 }
 
 void fHelpDialog::on_refreshButton_clicked() {
-  m_page->start();
-  m_webView->reload();
+  m_page->reload();
 }
 
 void fHelpDialog::on_zoomInButton_clicked() {

@@ -24,7 +24,9 @@ class fHelpDialog : public QDialog {
   // view stays on its current page. Does not show the dialog.
   void openHelpPage(std::string page);
 
-  QWebEngineView* webView() const { return m_webView; }
+  // The view, made now if the window has not been shown yet.
+  QWebEngineView* webView() const;
+  void setVisible(bool visible) override;
   int zoomPercent() const { return m_zoom->percent(); }
   const std::string& homePage() const { return m_homePage; }
 
@@ -46,7 +48,6 @@ class fHelpDialog : public QDialog {
   std::string m_dataDirectory;
   std::string m_documentationFolder;
   std::string m_homePage;
-  QWebEngineView* m_webView;
   DeferredWebPage* m_page;  // child of the window
   WebZoomControls* m_zoom;  // child of the window
   QPushButton* m_homeButton;

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 #include <QWheelEvent>
 
 #include "DeferredWebPage.h"
@@ -13,9 +12,8 @@
 #include "InstallationLookups.h"
 
 fHelpTutorial::fHelpTutorial() : QDialog() {
-  m_webView = new QWebEngineView(this);
-  m_webView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  m_page = new DeferredWebPage(m_webView, this);
+  m_page = new DeferredWebPage(this);
+  m_page->setViewSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   m_zoom = new WebZoomControls(m_page, this);
   m_zoom->zoomSlider->setMaximumWidth(100);
 
@@ -36,7 +34,7 @@ fHelpTutorial::fHelpTutorial() : QDialog() {
   controls->addWidget(m_zoom->percentLabel);
   controls->addWidget(m_zoom->percentSignLabel);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(m_webView);
+  layout->addWidget(m_page->container());
   layout->addLayout(controls);
 
   setWindowTitle("About Quillon");
@@ -55,6 +53,17 @@ fHelpTutorial::fHelpTutorial() : QDialog() {
 }
 
 fHelpTutorial::~fHelpTutorial() = default;
+
+QWebEngineView* fHelpTutorial::webView() const {
+  return m_page->view();
+}
+
+void fHelpTutorial::setVisible(bool visible) {
+  // Made before the window lays itself out for the show, so it opens at the size it always had.
+  if (visible)
+    m_page->makeView();
+  QDialog::setVisible(visible);
+}
 
 void fHelpTutorial::on_skipTutorialOnNextRun(bool flag) {
   emit skipTutorialOnNextRun(flag);

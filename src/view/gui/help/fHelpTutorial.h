@@ -19,7 +19,9 @@ class fHelpTutorial : public QDialog {
   fHelpTutorial();
   ~fHelpTutorial() override;
 
-  QWebEngineView* webView() const { return m_webView; }
+  // The view, made now if the window has not been shown yet.
+  QWebEngineView* webView() const;
+  void setVisible(bool visible) override;
   int zoomPercent() const { return m_zoom->percent(); }
   const std::string& creditsPage() const { return m_creditsPage; }
 
@@ -39,7 +41,6 @@ class fHelpTutorial : public QDialog {
   std::string m_dataDirectory;
   std::string m_documentationFolder;
   std::string m_creditsPage;
-  QWebEngineView* m_webView;
   DeferredWebPage* m_page;  // child of the window
   WebZoomControls* m_zoom;  // child of the window
   QCheckBox* m_confirmationCheckBox;
