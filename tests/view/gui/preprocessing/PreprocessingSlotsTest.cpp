@@ -277,7 +277,9 @@ TEST(HistogramMatching, FieldsAndFilesAreCheckedReferenceFirst) {
     EXPECT_EQ(window.m_helpDialog->isVisible(), c.helpShown);
     if (c.helpShown) {
       QWebEngineView* view = window.m_helpDialog->webView();
-      static_cast<void>(QTest::qWaitFor([view] { return !view->url().isEmpty(); }, 30000));
+      // The home page loads first and stays behind the page asked for in the history.
+      static_cast<void>(QTest::qWaitFor(
+          [view] { return view->url().fileName() == "preprocessing_histoMatch.html"; }, 30000));
       EXPECT_EQ(view->url().fileName(), "preprocessing_histoMatch.html");
     }
     EXPECT_EQ(fixture.rows(), 0);
