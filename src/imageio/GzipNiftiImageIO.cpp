@@ -20,12 +20,12 @@
 #include <itkDefaultConvertPixelTraits.h>
 #include <libdeflate.h>
 
+#include "MappedBuffer.h"
 #include "NiftiHeader.h"
 
 namespace norvid {
 namespace {
 
-using Bytes = std::unique_ptr<unsigned char[]>;
 using Component = itk::IOComponentEnum;
 
 [[noreturn]] void throwReadError(const std::string& fileName, const std::string& text) {
@@ -34,9 +34,9 @@ using Component = itk::IOComponentEnum;
   throw error;
 }
 
-// The whole file in memory (not zero-filled: every byte is overwritten by the read), from `openFile` when
-// the caller has opened it (read at offsets, left open), else opened by name.
-Bytes readWholeFile(const std::string& fileName, int openFile, std::size_t& size) {
+// The whole file in memory, from `openFile` when the caller has opened it (read at offsets, left open), else
+// opened by name. Read, not mapped: a file cut short while it is read fails the read instead of the program.
+MappedBuffer readWholeFile(const std::string& fileName, int openFile) {
   const int fd = openFile >= 0 ? openFile : open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     throwReadError(fileName, "the file cannot be opened");
@@ -51,11 +51,11 @@ Bytes readWholeFile(const std::string& fileName, int openFile, std::size_t& size
   if (fstat(fd, &info) != 0) {
     fail("the file cannot be opened");
   }
-  size = static_cast<std::size_t>(info.st_size);
-  Bytes bytes(new unsigned char[size > 0 ? size : 1]);
+  const auto size = static_cast<std::size_t>(info.st_size);
+  MappedBuffer bytes(size);
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t got = ::pread(fd, bytes.get() + done, size - done, static_cast<off_t>(done));
+    const ssize_t got = ::pread(fd, bytes.data() + done, size - done, static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -169,14 +169,17 @@ void itkValues(const unsigned char* data, std::size_t count, const Conversion& c
 
 // The voxels in the buffer's type. Values of another type than the buffer's go through ITK's own conversion,
 // a few thousand at a time, so that they come out as the reader would give them (also where a cast is out of
-// range, e.g. a large or negative float into an unsigned voxel).
+// range, e.g. a large or negative float into an unsigned voxel). The buffer may overlap the data when no voxel
+// is written over stored bytes not yet read: values are read, then written, front to back.
 template <class TStored, class TItk, class TOut>
 void convertThrough(const unsigned char* data, std::size_t count, const Conversion& c, void* buffer) {
   auto* out = static_cast<TOut*>(buffer);
   if constexpr (std::is_same_v<TItk, TOut>) {
     if (std::is_same_v<TStored, TOut> && !c.swapped && !c.scaled &&
         (!std::is_floating_point_v<TStored> || !c.fromFile)) {
-      std::memcpy(buffer, data, count * sizeof(TStored));
+      if (static_cast<const void*>(data) != buffer) {
+        std::memcpy(buffer, data, count * sizeof(TStored));
+      }
     } else {
       itkValues<TStored, TItk>(data, count, c, out);
     }
@@ -300,17 +303,19 @@ void GzipNiftiImageIO::applyVoxelType() {
   SetComponentType(m_voxelType != Component::UNKNOWNCOMPONENTTYPE && scalar ? m_voxelType : m_itkComponentType);
 }
 
-void GzipNiftiImageIO::readAsItkDoes(void* buffer, std::size_t voxels) {
+void GzipNiftiImageIO::readAsItkDoes(void* buffer) {
   if (GetComponentType() == m_itkComponentType) {
     Superclass::Read(buffer);
     return;
   }
+  // What ITK reads: the voxels of the region asked for (a conversion happens only for one value per voxel).
+  const std::size_t voxels = GetIORegion().GetNumberOfPixels();
   const Component wanted = GetComponentType();
   SetComponentType(m_itkComponentType);
   const std::size_t bytes = voxels * GetComponentSize();
-  const Bytes itkVoxels(new unsigned char[bytes > 0 ? bytes : 1]);
+  const MappedBuffer itkVoxels(bytes);
   try {
-    Superclass::Read(itkVoxels.get());
+    Superclass::Read(itkVoxels.data());
   } catch (...) {
     SetComponentType(wanted);
     throw;
@@ -318,82 +323,126 @@ void GzipNiftiImageIO::readAsItkDoes(void* buffer, std::size_t voxels) {
   SetComponentType(wanted);
   Conversion asRead;
   asRead.fromFile = false;
-  convertAny(m_itkComponentType, itkVoxels.get(), voxels, asRead, wanted, buffer);
+  convertAny(m_itkComponentType, itkVoxels.data(), voxels, asRead, wanted, buffer);
 }
 
-void GzipNiftiImageIO::Read(void* buffer) {
-  const std::string fileName = GetFileName();
+std::size_t GzipNiftiImageIO::wholeImageVoxels() const {
   std::size_t voxels = 1;
   for (unsigned int d = 0; d < GetNumberOfDimensions(); ++d) {
     voxels *= GetDimensions(d);
   }
-  const bool wholeImage = GetIORegion().GetNumberOfPixels() == voxels;
-  if (GetNumberOfComponents() != 1 || GetPixelType() != itk::IOPixelEnum::SCALAR || !wholeImage) {
-    readAsItkDoes(buffer, voxels);
-    return;
+  const bool whole = GetIORegion().GetNumberOfPixels() == voxels;
+  return GetNumberOfComponents() == 1 && GetPixelType() == itk::IOPixelEnum::SCALAR && whole ? voxels : 0;
+}
+
+// What the compressed file's header says of its voxels, when this reader reads them as ITK would.
+struct GzipNiftiImageIO::VoxelPlan {
+  Component stored = Component::UNKNOWNCOMPONENTTYPE;
+  Conversion conversion;
+  std::size_t dataStart = 0;  // bytes of header and extensions before the voxels
+  std::size_t voxels = 0;
+  std::size_t storedBytes() const { return voxels * norvid::storedBytes(stored); }
+};
+
+bool GzipNiftiImageIO::planVoxels(const MappedBuffer& in, std::size_t voxels, VoxelPlan& plan) const {
+  if (in.size() < 2 || in.data()[0] != 0x1f || in.data()[1] != 0x8b) {
+    return false;
   }
-  std::size_t inSize = 0;
-  const Bytes in = readWholeFile(fileName, m_openFile, inSize);
-  if (inSize < 2 || in[0] != 0x1f || in[1] != 0x8b) {
-    readAsItkDoes(buffer, voxels);
-    return;
-  }
-  // The header says where the voxels end; only its bytes are inflated here, the whole file in one call below.
+  // The header says where the voxels end; only its bytes are inflated here, the whole file in one call later.
   unsigned char start[kNiftiHeaderBytes];
   NiftiHeader header;
   bool sent = false;
   bool damaged = false;
   const std::size_t headerBytes = inflateGzipStart(
       [&](const unsigned char*& chunk) -> std::size_t {
-        chunk = in.get();
-        return std::exchange(sent, true) ? 0 : inSize;
+        chunk = in.data();
+        return std::exchange(sent, true) ? 0 : in.size();
       },
       start, sizeof start, damaged);
   if (!parseNiftiHeader(start, headerBytes, header) || !header.singleFile) {
-    readAsItkDoes(buffer, voxels);
-    return;
+    return false;
   }
-  const Component stored = componentOf(header.datatype);
-  Conversion conversion;
-  conversion.swapped = header.swapped;
-  conversion.scaled = mustScale(header.sclSlope, header.sclInter);
-  conversion.slope = effectiveSlope(header.sclSlope);
-  conversion.intercept = header.sclInter;
-  const Component itkType = !conversion.scaled || stored == Component::DOUBLE ? stored : Component::FLOAT;
+  plan.stored = componentOf(header.datatype);
+  plan.conversion.swapped = header.swapped;
+  plan.conversion.scaled = mustScale(header.sclSlope, header.sclInter);
+  plan.conversion.slope = effectiveSlope(header.sclSlope);
+  plan.conversion.intercept = header.sclInter;
+  const Component itkType =
+      !plan.conversion.scaled || plan.stored == Component::DOUBLE ? plan.stored : Component::FLOAT;
   // Only what ITK would read the same way: its voxel type, its voxel count and finite scaling factors.
-  if (stored == Component::UNKNOWNCOMPONENTTYPE || m_itkComponentType != itkType ||
-      header.voxelDataBytes() != voxels * storedBytes(stored) || !std::isfinite(header.sclSlope) ||
+  if (plan.stored == Component::UNKNOWNCOMPONENTTYPE || m_itkComponentType != itkType ||
+      header.voxelDataBytes() != voxels * norvid::storedBytes(plan.stored) || !std::isfinite(header.sclSlope) ||
       !std::isfinite(header.sclInter)) {
-    readAsItkDoes(buffer, voxels);
-    return;
+    return false;
   }
   const std::size_t headerSize = static_cast<std::size_t>(header.headerSize());
-  const std::size_t dataStart =
+  plan.dataStart =
       header.voxOffset > static_cast<double>(headerSize) ? static_cast<std::size_t>(header.voxOffset) : headerSize;
-  const std::size_t needed = dataStart + voxels * storedBytes(stored);
-  const Bytes out(new unsigned char[needed]);
-  std::string why;
-  if (!inflateInto(in.get(), inSize, out.get(), needed, why)) {
-    throwReadError(fileName, why);
+  plan.voxels = voxels;
+  return true;
+}
+
+void GzipNiftiImageIO::Read(void* buffer) {
+  const std::size_t voxels = wholeImageVoxels();
+  if (voxels == 0) {
+    readAsItkDoes(buffer);
+    return;
   }
+  MappedBuffer in = readWholeFile(GetFileName(), m_openFile);
+  VoxelPlan plan;
+  if (!planVoxels(in, voxels, plan)) {
+    readAsItkDoes(buffer);
+    return;
+  }
+  MappedBuffer out(plan.dataStart + plan.storedBytes());
+  std::string why;
+  if (!inflateInto(in.data(), in.size(), out.data(), out.size(), why)) {
+    throwReadError(GetFileName(), why);
+  }
+  in.reset();
   // Converted a slice at a time, each slice's inflated pages handed back to the system once used: a large
   // image never holds its inflated bytes and its voxels in memory at once.
-  const unsigned char* data = out.get() + dataStart;
+  const unsigned char* data = out.data() + plan.dataStart;
   auto* voxelOut = static_cast<unsigned char*>(buffer);
-  const std::size_t inStep = storedBytes(stored);
+  const std::size_t inStep = storedBytes(plan.stored);
   const std::size_t outStep = GetComponentSize();
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  std::uintptr_t released = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
   constexpr std::size_t kSliceVoxels = std::size_t(1) << 22;
   for (std::size_t done = 0; done < voxels; done += kSliceVoxels) {
     const std::size_t n = std::min(kSliceVoxels, voxels - done);
-    convertAny(stored, data + done * inStep, n, conversion, GetComponentType(), voxelOut + done * outStep);
-    const std::uintptr_t used = reinterpret_cast<std::uintptr_t>(data + (done + n) * inStep) / page * page;
-    if (used > released) {
-      madvise(reinterpret_cast<void*>(released), used - released, MADV_DONTNEED);
-      released = used;
-    }
+    convertAny(plan.stored, data + done * inStep, n, plan.conversion, GetComponentType(), voxelOut + done * outStep);
+    out.discard(data, data + (done + n) * inStep);
   }
+}
+
+bool GzipNiftiImageIO::ReadWholeImage(MappedBuffer& voxels, std::size_t& offset) {
+  const std::size_t count = wholeImageVoxels();
+  if (count == 0) {
+    return false;
+  }
+  MappedBuffer in = readWholeFile(GetFileName(), m_openFile);
+  VoxelPlan plan;
+  if (!planVoxels(in, count, plan)) {
+    return false;
+  }
+  // One block holds the voxels as they end up; the file's bytes are inflated into it so that converting them
+  // runs forward in place: at its end when a stored value is no larger than a voxel (each voxel is written
+  // over bytes already read), at its start when it is larger (the block is cut down afterwards).
+  const std::size_t stored = storedBytes(plan.stored);
+  const std::size_t voxel = GetComponentSize();
+  constexpr std::size_t kAlignment = 64;
+  const std::size_t front = (plan.dataStart + kAlignment - 1) / kAlignment * kAlignment;
+  MappedBuffer block(front + count * std::max(stored, voxel));
+  unsigned char* inflated = block.data() + front - plan.dataStart + (stored <= voxel ? count * (voxel - stored) : 0);
+  std::string why;
+  if (!inflateInto(in.data(), in.size(), inflated, plan.dataStart + plan.storedBytes(), why)) {
+    throwReadError(GetFileName(), why);
+  }
+  in.reset();
+  convertAny(plan.stored, inflated + plan.dataStart, count, plan.conversion, GetComponentType(), block.data() + front);
+  block.shrink(front + count * voxel);
+  voxels = std::move(block);
+  offset = front;
+  return true;
 }
 
 }  // namespace norvid

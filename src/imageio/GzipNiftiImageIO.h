@@ -4,11 +4,14 @@
 // whole file, with the byte order, the scl_slope/scl_inter scaling and the voxel type ITK's own Read gives.
 // Anything else (an uncompressed file, vector or colour voxels, a part of an image) goes to ITK's Read.
 
+#include <cstddef>
 #include <string>
 
 #include <itkNiftiImageIO.h>
 
 namespace norvid {
+
+class MappedBuffer;
 
 class GzipNiftiImageIO : public itk::NiftiImageIO {
  public:
@@ -42,13 +45,25 @@ class GzipNiftiImageIO : public itk::NiftiImageIO {
   // header announces (ITK's Read would fill them with zeros).
   void Read(void* buffer) override;
 
+  // Read of the whole image into memory of its own, for an image to adopt: the file is inflated straight into
+  // the block the voxels stay in, so no second buffer of their size is ever held. The voxels (of the component
+  // type this object reports) start `offset` bytes into `voxels`. False, with nothing read, where only Read
+  // can read the file (not compressed, several values per voxel, a part of the image, what ITK's own Read
+  // handles); throws as Read does.
+  bool ReadWholeImage(MappedBuffer& voxels, std::size_t& offset);
+
  protected:
   GzipNiftiImageIO() = default;
   ~GzipNiftiImageIO() override = default;
 
  private:
+  struct VoxelPlan;
   // ITK's Read, converted to the voxel type asked for.
-  void readAsItkDoes(void* buffer, std::size_t voxels);
+  void readAsItkDoes(void* buffer);
+  // The voxel count of a whole single-valued image read at once; 0 for any other read.
+  std::size_t wholeImageVoxels() const;
+  // False when the compressed file `in` is not read by this object but by ITK's Read.
+  bool planVoxels(const MappedBuffer& in, std::size_t voxels, VoxelPlan& plan) const;
   // The component type a read gives: the voxel type asked for where it applies, else ITK's.
   void applyVoxelType();
 

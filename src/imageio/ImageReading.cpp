@@ -8,6 +8,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <itkImageFileReader.h>
@@ -21,6 +22,8 @@
 #include "GetImageReader.h"
 #include "GzipNiftiImageIO.h"
 #include "ImageInfo.h"
+#include "MappedBuffer.h"
+#include "MappedPixelContainer.h"
 #include "NiftiDataCheck.h"
 #include "NiftiHeader.h"
 #include "PathUtils.h"
@@ -60,8 +63,17 @@ typename TImage::Pointer readWithItsImageIO(itk::ImageIOBase& io) {
   image->SetSpacing(spacing);
   image->SetOrigin(origin);
   image->SetDirection(direction);
-  image->Allocate();
   io.SetIORegion(ioRegion);
+  // Read into memory the image then keeps, where the ImageIO can: no buffer of the file's voxels beside it.
+  norvid::MappedBuffer voxels;
+  std::size_t offset = 0;
+  if (auto* gzipIo = dynamic_cast<norvid::GzipNiftiImageIO*>(&io); gzipIo && gzipIo->ReadWholeImage(voxels, offset)) {
+    auto container = norvid::MappedPixelContainer<typename TImage::PixelType>::New();
+    container->Adopt(std::move(voxels), offset, image->GetLargestPossibleRegion().GetNumberOfPixels());
+    image->SetPixelContainer(container);
+    return image;
+  }
+  image->Allocate();
   io.Read(image->GetBufferPointer());
   return image;
 }

@@ -126,11 +126,19 @@ TEST_F(VoxelReadTest, EveryStoredTypeByteOrderAndScalingReadsAsItkReadsIt) {
 TEST_F(VoxelReadTest, TimeSeriesSeveralGzipMembersAndNonFiniteScalingReadAsItkReadsThem) {
   const std::string series = dir / "series.nii.gz", members = dir / "members.nii.gz", nanSlope = dir / "nan.nii.gz",
                     infInter = dir / "inf.nii.gz";
+  // Volumes of many pages and conversion chunks: voxels are converted in the memory they were inflated into,
+  // from values smaller than a voxel (int16 into float) and larger (float64 into 32-bit voxels).
+  const std::string narrow = dir / "narrow.nii.gz", wide = dir / "wide.nii.gz";
   writeNiftiFiles({series + ":int16:>:0.5:2:1:6x5x4x3", members + ":float32:<:1:0:3:9x8x7",
-                   nanSlope + ":int16:<:nan:0:1:5x4x3", infInter + ":uint8:<:2:inf:1:5x4x3"});
+                   nanSlope + ":int16:<:nan:0:1:5x4x3", infInter + ":uint8:<:2:inf:1:5x4x3",
+                   narrow + ":int16:<:2.5:3:1:67x61x17", wide + ":float64:>:1:0:2:67x61x17"});
   expectSameAsItk<ImageTypeFloat4D>(series);
   for (const std::string& file : {members, nanSlope, infInter}) {
     expectSameAsItk<ImageTypeFloat3D>(file);
+  }
+  for (const std::string& file : {narrow, wide}) {
+    expectSameAsItk<ImageTypeFloat3D>(file);
+    expectSameAsItk<ImageTypeUInt3D>(file);
   }
 }
 
