@@ -42,6 +42,11 @@ ImageTypeFloat3D::Pointer orientForDisplay(ImageTypeFloat3D::Pointer image) {
 ImageTypeFloat4D::Pointer orientSeriesForDisplay(ImageTypeFloat4D::Pointer series) {
   if (!series)
     return nullptr;
+  // Already in the display frame: re-orienting would only copy the whole series.
+  const auto start = series->GetLargestPossibleRegion().GetIndex();
+  if (series->GetDirection().GetVnlMatrix().is_identity() && start[0] == 0 && start[1] == 0 && start[2] == 0 &&
+      start[3] == 0)
+    return series;
   const auto size4 = series->GetLargestPossibleRegion().GetSize();
   ImageTypeFloat4D::Pointer result;
   for (unsigned int t = 0; t < size4[3]; ++t) {

@@ -18,6 +18,7 @@
 #include "CwlLauncher.h"
 #include "DialogHelpers.h"
 #include "FileUtils.h"
+#include "HeapReturn.h"
 #include "InstallationLookups.h"
 #include "OpenGLCheck.h"
 #include "PathUtils.h"
@@ -29,6 +30,7 @@
 #include "fMainWindow.h"
 
 int main(int argc, char** argv) {
+  norvid::keepLargeBlocksOutOfHeap();
   const std::string cwlDefinitionsFolder =
       norvid::normalizePath(norvid::getExecutablePath() + "../etc/cwlDefinitions/");
   const std::vector<std::string> cwlApplications =
