@@ -23,6 +23,7 @@
 #include "OpenGLCheck.h"
 #include "PathUtils.h"
 #include "RenderingSetup.h"
+#include "SettledShow.h"
 #include "SanitizerSupport.h"
 #include "StartupGlobals.h"
 #include "StringUtils.h"
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
     window.LoadFromCommandLine(existingImages, comparisonMode, maskFile, tumorPointFile, tissuePointFile, maskOpacity,
                                false);
   }
-  window.showMaximized();
+  SettledShow::showMaximized(&window, {window.m_axialView, window.m_coronalView, window.m_sagittalView});
   window.show();
   std::setlocale(LC_NUMERIC, previousNumericLocale.c_str());
   return app.exec();
