@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <itkSpatialOrientationAdapter.h>
 
@@ -28,6 +29,48 @@ void recordShownGrid(SourceFrame& frame, const ImageTypeFloat3D* grid) {
   }
 }
 
+// True when `oriented` is `direction` with some axes reversed and none exchanged; `flip` then names them.
+bool onlyReversesAxes(const ImageTypeFloat3D::DirectionType& direction, const ImageTypeFloat3D::DirectionType& oriented,
+                      bool flip[3]) {
+  for (unsigned int j = 0; j < 3; ++j) {
+    bool same = true, reversed = true;
+    for (unsigned int i = 0; i < 3; ++i) {
+      same = same && oriented[i][j] == direction[i][j];
+      reversed = reversed && oriented[i][j] == -direction[i][j];
+    }
+    if (!same && !reversed)
+      return false;
+    flip[j] = !same;
+  }
+  return true;
+}
+
+// Reverses the voxel order along the flagged axes, in place: each voxel is swapped with its mirror once.
+void reverseAxes(ImageTypeFloat3D* image, const bool flip[3]) {
+  const auto size = image->GetBufferedRegion().GetSize();
+  const size_t nx = size[0], ny = size[1], nz = size[2];
+  float* voxels = image->GetBufferPointer();
+  for (size_t z = 0; z < nz; ++z) {
+    for (size_t y = 0; y < ny; ++y) {
+      const size_t row = z * ny + y;
+      const size_t mirror = (flip[2] ? nz - 1 - z : z) * ny + (flip[1] ? ny - 1 - y : y);
+      if (mirror < row)
+        continue;  // swapped when its mirror row was visited
+      float* a = voxels + row * nx;
+      float* b = voxels + mirror * nx;
+      if (!flip[0]) {
+        if (mirror != row)
+          std::swap_ranges(a, a + nx, b);
+      } else if (mirror != row) {
+        for (size_t x = 0; x < nx; ++x)
+          std::swap(a[x], b[nx - 1 - x]);
+      } else {
+        std::reverse(a, a + nx);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 ImageTypeFloat3D::Pointer orientForDisplay(ImageTypeFloat3D::Pointer image) {
@@ -36,6 +79,20 @@ ImageTypeFloat3D::Pointer orientForDisplay(ImageTypeFloat3D::Pointer image) {
   // Already in the display frame: re-orienting would only copy the voxels.
   if (image->GetDirection().GetVnlMatrix().is_identity())
     return image;
+  // Where re-orienting only reverses axes (the usual case: a file stored with x and y running the other way),
+  // the voxels are reversed where they are, with the geometry the orienter gives: no second image in memory.
+  const ImageTypeFloat3D::Pointer oriented = OrientGridToDisplayAxes(image);
+  bool flip[3];
+  if (image->GetBufferPointer() && onlyReversesAxes(image->GetDirection(), oriented->GetDirection(), flip)) {
+    reverseAxes(image, flip);
+    image->SetRegions(oriented->GetLargestPossibleRegion());
+    image->SetSpacing(oriented->GetSpacing());
+    image->SetOrigin(oriented->GetOrigin());
+    ImageTypeFloat3D::DirectionType identity;
+    identity.SetIdentity();
+    image->SetDirection(identity);
+    return image;
+  }
   return ChangeImageDirectionToIdentity(OrientToDisplayAxes<ImageTypeFloat3D>(image));
 }
 

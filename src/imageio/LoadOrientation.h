@@ -6,7 +6,9 @@
 
 struct SourceFrame;
 
-// The re-oriented image with the identity direction (a new image; the input is left as it is).
+// The re-oriented image with the identity direction. The image is taken over: where re-orienting only
+// reverses axes, it is re-oriented in place and returned (its voxels and geometry change together);
+// otherwise a new image is returned and the input is left as it is.
 ImageTypeFloat3D::Pointer orientForDisplay(ImageTypeFloat3D::Pointer image);
 // Every volume of the series re-oriented the same way, with the series' spatial direction; the result has
 // the identity spatial direction and keeps the time axis.

@@ -284,9 +284,10 @@ TEST_F(OtherToolFilesTest, AVolumeOfAnObliqueSeriesLiesWhereItsThreeDimensionalC
       EXPECT_NEAR(volume->GetDirection()[i][j], copy->GetDirection()[i][j], 1e-5) << i << "," << j;
   }
   EXPECT_TRUE(fixtures::sameVoxels(copy.GetPointer(), volume.GetPointer()));
-  // Shown: every volume of the series on the grid its copy is shown on, voxel for voxel.
+  // Shown: every volume of the series on the grid its copy is shown on, voxel for voxel (the copy is shown
+  // in place, so its grid is taken first).
+  EXPECT_TRUE(SameDisplayGrid(DisplayGridOf(series.GetPointer()), DisplayGridOf(copy.GetPointer())));
   ImageTypeFloat4D::Pointer shownSeries = orientSeriesForDisplay(series);
   ImageTypeFloat3D::Pointer shownCopy = orientForDisplay(copy);
-  EXPECT_TRUE(SameDisplayGrid(DisplayGridOf(series.GetPointer()), DisplayGridOf(copy.GetPointer())));
   EXPECT_TRUE(fixtures::sameVoxels(shownCopy.GetPointer(), ExtractVolume(shownSeries, 2).GetPointer()));
 }

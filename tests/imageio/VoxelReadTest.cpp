@@ -2,6 +2,7 @@
 // reader gives for every stored type, byte order and scaling, and a damaged stream must still be refused with
 // the reason.
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,7 +13,10 @@
 #include <itkOrientImageFilter.h>
 
 #include "ImageFixtures.h"
+#include "DisplayOrientation.h"
+#include "ImageEditing.h"
 #include "ImageReading.h"
+#include "LoadOrientation.h"
 #include "TestSupport.h"
 
 using fixtures::capture;
@@ -164,6 +168,53 @@ TEST_F(VoxelReadTest, OrientFixGivesWhatItksOrienterGives) {
     EXPECT_EQ(std::memcmp(image->GetBufferPointer(), expected->GetBufferPointer(),
                           expected->GetLargestPossibleRegion().GetNumberOfPixels() * sizeof(float)),
               0);
+  }
+}
+
+// Shown images are re-oriented in place where only axes are reversed: the result must be, bit for bit and
+// in its geometry, what ITK's orienter followed by an identity direction gives, for every set of reversed axes
+// (odd and even lengths, so that middle rows and slices are met), a tilted direction and exchanged axes.
+TEST_F(VoxelReadTest, ShownImagesAreWhatTheOrienterGivesWithAnIdentityDirection) {
+  struct Case {
+    const char* name;
+    double direction[3][3];
+  };
+  const double c = std::cos(0.05), s = std::sin(0.05);
+  const std::vector<Case> cases = {
+      {"x reversed", {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+      {"x and y reversed", {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}},
+      {"y reversed", {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}}},
+      {"z reversed", {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}}},
+      {"all reversed", {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}},
+      {"tilted, x reversed", {{-c, -s, 0}, {-s, c, 0}, {0, 0, 1}}},
+      {"x and y exchanged", {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}},
+  };
+  for (const auto& size : {ImageTypeFloat3D::SizeType{{5, 4, 3}}, ImageTypeFloat3D::SizeType{{6, 7, 4}}}) {
+    for (const Case& one : cases) {
+      SCOPED_TRACE(std::string(one.name) + ", " + std::to_string(size[0]) + "x" + std::to_string(size[1]));
+      auto image = ImageTypeFloat3D::New();
+      image->SetRegions(ImageTypeFloat3D::RegionType(size));
+      image->Allocate();
+      const std::size_t count = image->GetLargestPossibleRegion().GetNumberOfPixels();
+      for (std::size_t i = 0; i < count; ++i)
+        image->GetBufferPointer()[i] = static_cast<float>(i) * 0.5f - 7.0f;
+      ImageTypeFloat3D::DirectionType direction;
+      for (unsigned int i = 0; i < 3; ++i)
+        for (unsigned int j = 0; j < 3; ++j)
+          direction[i][j] = one.direction[i][j];
+      image->SetDirection(direction);
+      image->SetSpacing(ImageTypeFloat3D::SpacingType(std::vector<double>{0.9, 1.1, 2.5}.data()));
+      image->SetOrigin(ImageTypeFloat3D::PointType(std::vector<double>{10.25, -20.5, 5.125}.data()));
+      const ImageTypeFloat3D::Pointer expected =
+          ChangeImageDirectionToIdentity(OrientToDisplayAxes<ImageTypeFloat3D>(image.GetPointer()));
+      const ImageTypeFloat3D::Pointer shown = orientForDisplay(image);
+      ASSERT_TRUE(shown);
+      ASSERT_EQ(shown->GetLargestPossibleRegion(), expected->GetLargestPossibleRegion());
+      EXPECT_EQ(shown->GetSpacing(), expected->GetSpacing());
+      EXPECT_EQ(shown->GetOrigin(), expected->GetOrigin());
+      EXPECT_EQ(shown->GetDirection(), expected->GetDirection());
+      EXPECT_EQ(std::memcmp(shown->GetBufferPointer(), expected->GetBufferPointer(), count * sizeof(float)), 0);
+    }
   }
 }
 
