@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
 
   runOpenGLCheckOnce(norvid::userSettingsFolder + "openglVersionCheck.txt");
   chooseViewSamplesForRenderer();
+  keepAnnotationFontSizesCached();
 
   vtkSmartPointer<vtkFileOutputWindow> vtkErrors = vtkSmartPointer<vtkFileOutputWindow>::New();
   vtkErrors->SetFileName((norvid::userSettingsFolder + "vtk_errors.txt").c_str());

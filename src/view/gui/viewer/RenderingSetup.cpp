@@ -5,6 +5,7 @@
 #include <QOpenGLFunctions>
 #include <QSurfaceFormat>
 
+#include <vtkFreeTypeTools.h>
 #include <vtkOpenGLRenderWindow.h>
 
 #include <algorithm>
@@ -45,4 +46,12 @@ void chooseViewSamplesForRenderer() {
   QSurfaceFormat format = QSurfaceFormat::defaultFormat();
   format.setSamples(0);
   QSurfaceFormat::setDefaultFormat(format);
+}
+
+void keepAnnotationFontSizesCached() {
+  // Sizes 1 to 100 of the one annotation font, and a few more for the other texts.
+  constexpr unsigned kFaces = 128;
+  vtkFreeTypeTools* fonts = vtkFreeTypeTools::GetInstance();
+  fonts->SetMaximumNumberOfFaces(std::max(fonts->GetMaximumNumberOfFaces(), kFaces));
+  fonts->SetMaximumNumberOfSizes(std::max(fonts->GetMaximumNumberOfSizes(), kFaces));
 }

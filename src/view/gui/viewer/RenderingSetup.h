@@ -10,3 +10,9 @@ bool isSoftwareRenderer(const std::string& renderer);
 // window draw without multisample anti-aliasing, which there costs several times the rest of a frame;
 // with a GPU nothing changes.
 void chooseViewSamplesForRenderer();
+
+// Before the first text is measured. A view's corner annotation fits its font to the view by measuring its
+// texts at every size from the last one up to 100 points, and the font cache holds one face per size: with
+// room for all of them, the views after the first (and every later fit) find their faces in the cache
+// instead of loading each again.
+void keepAnnotationFontSizesCached();
