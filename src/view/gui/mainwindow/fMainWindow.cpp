@@ -25,6 +25,7 @@
 #include "fSegmentationPanel.h"
 #include "SlicerManager.h"
 #include "ViewDigitKeys.h"
+#include "ViewWidget.h"
 #include "fTrainingPanel.h"
 
 fMainWindow::fMainWindow() : QMainWindow(nullptr) {
@@ -38,9 +39,9 @@ fMainWindow::fMainWindow() : QMainWindow(nullptr) {
   setStatusBar(m_statusBar);
 
   // One render window per view widget; the image managers attach their views to them.
-  m_sagittalView = new QVTKOpenGLNativeWidget(m_sagittalFrame);
-  m_axialView = new QVTKOpenGLNativeWidget(m_axialFrame);
-  m_coronalView = new QVTKOpenGLNativeWidget(m_coronalFrame);
+  m_sagittalView = new ViewWidget(m_sagittalFrame);
+  m_axialView = new ViewWidget(m_axialFrame);
+  m_coronalView = new ViewWidget(m_coronalFrame);
   m_sagittalRenderWindow = vtkSmartPointer<vtkGenericOpenGLRenderWindow>::New();
   m_axialRenderWindow = vtkSmartPointer<vtkGenericOpenGLRenderWindow>::New();
   m_coronalRenderWindow = vtkSmartPointer<vtkGenericOpenGLRenderWindow>::New();
