@@ -59,6 +59,13 @@ fMainWindow::fMainWindow() : QMainWindow(nullptr) {
   m_preferencesDialog = new PreferencesDialog(nullptr);
 
   m_infoTip = new fBottomImageInfoTip(m_centralWidget);
+  // The dock and its (still empty) tabs go into the window before the panels: each panel then joins the
+  // window once, where moving the filled tabs in would restyle every widget of every panel twice. The
+  // focus chain comes out the same: information bar, dock, tabs, then the panels in tab order.
+  m_toolTabsDock->setWindowFlags(Qt::Window);
+  m_toolTabsDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  m_toolTabsDock->setWidget(m_toolTabs);
+  m_centralGrid->addWidget(m_toolTabsDock, 0, 0, 1, 3);
   m_imagesPanel = new fImagesPanel(nullptr);
   m_toolTabs->insertTab(0, m_imagesPanel, QString());
 
@@ -71,11 +78,6 @@ fMainWindow::fMainWindow() : QMainWindow(nullptr) {
 
   m_toolTabs->setMinimumHeight(m_drawingPanel->sizeHint().height() + 25);
   m_toolTabs->setMaximumHeight(m_toolTabs->minimumHeight());
-
-  m_toolTabsDock->setWindowFlags(Qt::Window);
-  m_toolTabsDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-  m_toolTabsDock->setWidget(m_toolTabs);
-  m_centralGrid->addWidget(m_toolTabsDock, 0, 0, 1, 3);
 
   auto* line = new QFrame(this);
   line->setFrameShape(QFrame::HLine);
