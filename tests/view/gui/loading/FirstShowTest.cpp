@@ -61,20 +61,64 @@ int brightPixels(const QImage& frame) {
   return bright;
 }
 
+// An image whose information-bar texts widen the window after it is shown.
+std::string writeImage(const testsupport::TempDir& dir) {
+  loading::Geometry geometry;
+  geometry.size = {240, 240, 20};
+  return loading::writeNifti(dir / "t1.nii.gz", geometry);
+}
+
+// A main window built as at start-up (not resized beforehand: it takes its size from its layout) with the
+// image loaded.
+std::unique_ptr<fMainWindow> windowWithImage(const std::string& file) {
+  std::filesystem::create_directories(norvid::userVersionFolder);
+  auto window = std::make_unique<fMainWindow>();
+  window->LoadFromCommandLine({QString::fromStdString(file)}, false, "", "", "", 1.0f, false);
+  return window;
+}
+
+std::vector<QVTKOpenGLNativeWidget*> viewsOf(fMainWindow& window) {
+  return {window.m_axialView, window.m_coronalView, window.m_sagittalView};
+}
+
+std::string sizeText(const QSize& size) {
+  return std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
 }  // namespace
+
+TEST(StartupShow, SettlesOnTheLayoutAPlainShowEndsWithAfterItsLaterPasses) {
+  testsupport::TempDir dir("settled-layout");
+  const std::string file = writeImage(dir);
+  auto plain = windowWithImage(file);
+  plain->showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(plain.get()));
+  ASSERT_TRUE(guitest::waitForViewsSized(viewsOf(*plain)));
+  QTest::qWait(300);
+  auto settled = windowWithImage(file);
+  const std::vector<QVTKOpenGLNativeWidget*> views = viewsOf(*settled);
+  SettledShow::showMaximized(settled.get(), {views.begin(), views.end()});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(settled.get()));
+  ASSERT_TRUE(guitest::waitForViewsSized(viewsOf(*settled)));
+  QTest::qWait(300);
+
+  EXPECT_EQ(sizeText(settled->size()), sizeText(plain->size()));
+  for (int v = 0; v < 3; ++v) {
+    EXPECT_EQ(sizeText(viewsOf(*settled)[v]->size()), sizeText(viewsOf(*plain)[v]->size())) << "view " << v;
+    EXPECT_EQ(viewsOf(*settled)[v]->mapTo(settled.get(), QPoint(0, 0)),
+              viewsOf(*plain)[v]->mapTo(plain.get(), QPoint(0, 0)))
+        << "view " << v;
+  }
+  plain.reset();
+  settled.reset();
+  QApplication::processEvents();
+}
 
 TEST(StartupShow, EachViewDrawsOnceAtItsSettledSizeInAWindowMappedAtItsSettledSize) {
   testsupport::TempDir dir("first-show");
-  loading::Geometry geometry;
-  geometry.size = {240, 240, 20};  // the information bar's texts then widen the window after it is shown
-  const std::string file = loading::writeNifti(dir / "t1.nii.gz", geometry);
-  std::filesystem::create_directories(norvid::userVersionFolder);
-  // Not resized beforehand: the window takes its size from its layout, as at start-up.
-  auto window = std::make_unique<fMainWindow>();
-  window->LoadFromCommandLine({QString::fromStdString(file)}, false, "", "", "", 1.0f, false);
+  auto window = windowWithImage(writeImage(dir));
   ASSERT_EQ(window->m_slicerManagers.size(), 1u);
-
-  const std::vector<QVTKOpenGLNativeWidget*> views{window->m_axialView, window->m_coronalView, window->m_sagittalView};
+  const std::vector<QVTKOpenGLNativeWidget*> views = viewsOf(*window);
   std::vector<std::unique_ptr<FrameSizes>> frames;
   for (QVTKOpenGLNativeWidget* view : views)
     frames.push_back(std::make_unique<FrameSizes>(view->renderWindow()));
@@ -88,13 +132,12 @@ TEST(StartupShow, EachViewDrawsOnceAtItsSettledSizeInAWindowMappedAtItsSettledSi
   QTest::qWait(300);  // any later layout pass and its frames
 
   EXPECT_TRUE(expose.seen);
-  EXPECT_EQ(expose.nativeSize, window->size()) << "mapped at one size, then resized";
+  EXPECT_EQ(sizeText(expose.nativeSize), sizeText(window->size())) << "mapped at one size, then resized";
   const char* names[] = {"axial", "coronal", "sagittal"};
   for (size_t v = 0; v < views.size(); ++v) {
     const QSize final = views[v]->size() * views[v]->devicePixelRatioF();
-    ASSERT_EQ(frames[v]->sizes.size(), 1u)
-        << names[v] << ": first frame at " << frames[v]->sizes[0].width() << "x" << frames[v]->sizes[0].height();
-    EXPECT_EQ(frames[v]->sizes[0], final) << names[v];
+    ASSERT_EQ(frames[v]->sizes.size(), 1u) << names[v] << ": first frame at " << sizeText(frames[v]->sizes[0]);
+    EXPECT_EQ(sizeText(frames[v]->sizes[0]), sizeText(final)) << names[v];
     EXPECT_GT(brightPixels(views[v]->grabFramebuffer()), 50) << names[v] << " does not show the image";
   }
   frames.clear();
