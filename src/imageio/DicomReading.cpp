@@ -10,11 +10,11 @@
 #include <vector>
 
 #include <itkCastImageFilter.h>
-#include <itkGDCMImageIO.h>
 #include <itkImageFileReader.h>
 #include <itkImageIOFactory.h>
 #include <itkImageSeriesReader.h>
 
+#include "ImageFormats.h"
 #include "DicomStructure.h"
 #include "FileUtils.h"
 #include "ImageInfo.h"
@@ -63,7 +63,7 @@ typename itk::Image<TPixel, VDimension>::Pointer readSeriesFiles(const std::vect
   success = false;
   using RawImage = itk::Image<TPixel, VDimension>;
   auto reader = itk::ImageSeriesReader<RawImage>::New();
-  reader->SetImageIO(itk::GDCMImageIO::New());
+  reader->SetImageIO(norvid::newImageIO("GDCM"));
   reader->SetFileNames(files);
   return updateRawReader<itk::ImageSeriesReader<RawImage>, VDimension, TPixel>(reader, files, success, reason,
                                                                                filesChecked);
@@ -224,7 +224,7 @@ std::string findSliceGridProblem(const std::vector<std::string>& files) {
 template <class TOutputImage>
 bool readAsOutput(DicomReadRecord<TOutputImage>& record, const std::vector<std::string>& files) {
   auto reader = itk::ImageSeriesReader<TOutputImage>::New();
-  reader->SetImageIO(itk::GDCMImageIO::New());
+  reader->SetImageIO(norvid::newImageIO("GDCM"));
   reader->SetFileNames(files);
   bool success = false;
   auto image = updateRawReader<itk::ImageSeriesReader<TOutputImage>, TOutputImage::ImageDimension,
@@ -436,7 +436,7 @@ typename itk::Image<TPixel, VDimension>::Pointer ReadDicomFile(const std::string
   success = false;
   using RawImage = itk::Image<TPixel, VDimension>;
   auto reader = itk::ImageFileReader<RawImage>::New();
-  auto io = itk::GDCMImageIO::New();
+  auto io = norvid::newImageIO("GDCM");
   const std::vector<std::string> files = DicomSeriesFiles(folderPath);
   if (files.empty()) {
     return nullptr;

@@ -3,9 +3,9 @@
 #include <exception>
 #include <vector>
 
-#include <itkGDCMImageIO.h>
 #include <itkImageSeriesReader.h>
 
+#include "ImageFormats.h"
 #include "DicomReading.h"
 #include "DisplayOrientation.h"
 #include "FileUtils.h"
@@ -90,7 +90,7 @@ ImageTypeFloat3D::Pointer ReadDicomSeriesGrid(const std::string& path, const std
   }
   try {
     auto reader = itk::ImageSeriesReader<ImageTypeFloat3D>::New();
-    reader->SetImageIO(itk::GDCMImageIO::New());
+    reader->SetImageIO(norvid::newImageIO("GDCM"));
     reader->SetFileNames(files);
     reader->UpdateOutputInformation();
     auto grid = ImageTypeFloat3D::New();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gdcmReader.h"
 #include "itkBMPImageIO.h"
 #include "itkBioRadImageIO.h"
 #include "itkBruker2dseqImageIO.h"
@@ -63,4 +64,10 @@ extern "C" void norvid_create_image_io(const char* format, itk::LightObject::Poi
       return;
     }
   }
+}
+
+extern "C" bool norvid_gdcm_can_read(const char* fileName) {
+  gdcm::Reader reader;
+  reader.SetFileName(fileName);
+  return reader.CanRead();
 }

@@ -1,12 +1,10 @@
 #include "ImageIORegistration.h"
 
-#include <iostream>
 #include <list>
 #include <mutex>
 #include <string>
 
-#include "ImageFormatModule.h"
-#include "InstallationLookups.h"
+#include "ImageFormats.h"
 #include "itkCreateObjectFunction.h"
 #include "itkObjectFactoryBase.h"
 #include "itkVersion.h"
@@ -20,20 +18,6 @@ const char* const kFormats[] = {"BMP",  "BioRad", "Bruker2dseq", "GDCM", "GE4", 
                                 "HDF5", "JPEG",   "LSM",         "MINC", "MRC", "Meta", "Nifti",
                                 "Nrrd", "PNG",    "Stimulate",   "TIFF", "VTK"};
 
-CreateImageIOFunction loadImageFormatModule() {
-  std::string whyNot;
-  void* entry = loadInstalledModuleEntry(kImageFormatModuleFile, kImageFormatModuleEntry, whyNot);
-  if (!entry)
-    std::cerr << "The image-file formats could not be loaded; no image can be read or written through them:\n"
-              << whyNot << std::endl;
-  return reinterpret_cast<CreateImageIOFunction>(entry);
-}
-
-CreateImageIOFunction imageFormatModule() {
-  static const CreateImageIOFunction entry = loadImageFormatModule();
-  return entry;
-}
-
 // Makes one format's IO through the module.
 class ModuleImageIOCreator : public itk::CreateObjectFunctionBase {
  public:
@@ -43,12 +27,7 @@ class ModuleImageIOCreator : public itk::CreateObjectFunctionBase {
     creator->UnRegister();
     return creator;
   }
-  itk::LightObject::Pointer CreateObject() override {
-    itk::LightObject::Pointer io;
-    if (const CreateImageIOFunction create = imageFormatModule())
-      create(m_format, &io);
-    return io;
-  }
+  itk::LightObject::Pointer CreateObject() override { return newImageIOObject(m_format); }
 
  private:
   explicit ModuleImageIOCreator(const char* format) : m_format(format) {}

@@ -3,10 +3,9 @@
 // several formats accept a file, ITK takes the first registered (a DICOM file goes to GDCM before
 // any later format is asked). ITK 5.2 as packaged has no MGH reader, so .mgh/.mgz files are not read.
 //
-// The formats' own libraries (and what they pull in: HDF5, MINC, NetCDF, TIFF and their network and
-// crypto libraries) are not linked into the programs: each registered factory stands in for ITK's own
-// and loads them from the image-format module (lib/libnorvid_image_formats.so) the first time ITK asks
-// any format for a reader or writer. A program start thus maps some fifty libraries fewer.
+// The formats' own libraries are not linked into the programs: each registered factory stands in for
+// ITK's own and makes its IO through the image-format module (ImageFormats.h), loaded the first time ITK
+// asks any format for a reader or writer.
 namespace norvid {
 
 // Registers the factories once per process; later calls do nothing. Runs by itself before main in

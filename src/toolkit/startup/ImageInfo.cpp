@@ -9,10 +9,10 @@
 
 #include "DicomStructure.h"
 #include "FileUtils.h"
+#include "ImageFormats.h"
 #include "NiftiHeader.h"
 #include "PathUtils.h"
 #include "StringUtils.h"
-#include "gdcmReader.h"
 #include "itkImageIOFactory.h"
 
 namespace norvid {
@@ -62,9 +62,7 @@ bool isDicomFile(const std::string& fileName) {
   if (readNiftiHeader(fileName, nifti)) {
     return false;
   }
-  gdcm::Reader reader;
-  reader.SetFileName(fileName.c_str());
-  return reader.CanRead();
+  return gdcmCanRead(fileName);
 }
 
 ImageInfo::ImageInfo(const std::string& inputFileName) {

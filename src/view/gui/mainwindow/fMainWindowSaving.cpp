@@ -5,13 +5,13 @@
 #include <exception>
 #include <string>
 
-#include <itkGDCMImageIO.h>
 #include <itkImageFileReader.h>
 #include <itkImageRegionConstIterator.h>
 #include <itkImageRegionIterator.h>
 #include <itkMinimumMaximumImageCalculator.h>
 #include <vtkImageData.h>
 
+#include "ImageFormats.h"
 #include "DialogHelpers.h"
 #include "DicomReading.h"
 #include "FileNameHelpers.h"
@@ -200,7 +200,7 @@ std::string fMainWindow::ConversionFrom2Dto3D(std::string fileName) {
   try {
     // Other files go to the registered reader that claims them (for ".nii" and ".nii.gz", NIfTI's).
     if (IsDicomFile(fileName))
-      reader->SetImageIO(itk::GDCMImageIO::New());
+      reader->SetImageIO(norvid::newImageIO("GDCM"));
     reader->Update();
   } catch (const itk::ExceptionObject& error) {
     norvid::ShowErrorMessage(
