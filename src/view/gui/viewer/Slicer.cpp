@@ -95,6 +95,22 @@ double roundHalfAway(double v) {
   return std::round(v);
 }
 
+// The layers of a view (image, labels, overlay) are laid each over the ones under it, in the order they
+// were added, with their own alpha. Drawn as translucent geometry they would go to VTK's order-independent
+// pass instead, which averages them by weight whatever their order (an opaque overlay let 43 % of the
+// image through) and keeps two colour textures, a depth texture and a program of its own in every view.
+void drawInOrder(vtkImageActor* layer) {
+  layer->ForceOpaqueOn();
+}
+
+// Puts `prop` last in the renderer's drawing order when the renderer holds it.
+void moveToTop(vtkRenderer* renderer, vtkProp* prop) {
+  if (!renderer || !prop || !renderer->HasViewProp(prop))
+    return;
+  renderer->RemoveViewProp(prop);
+  renderer->AddViewProp(prop);
+}
+
 }  // namespace
 
 Slicer::Slicer() {
@@ -118,6 +134,7 @@ Slicer::Slicer() {
   InstallPipeline();
   ImageActor->GetMapper()->SetBorder(1);
   ImageActor->InterpolateOff();  // whole voxels, as the labels over them
+  drawInOrder(ImageActor);
   Renderer->GetActiveCamera()->ParallelProjectionOn();
 
   // The cross is drawn in display coordinates: they are worked out again at the start of every render of
@@ -208,6 +225,9 @@ void Slicer::SetRenderWindow(int view, vtkRenderWindow* window) {
   if (interactor && !m_NavigatorStyle && InteractorStyleNavigator::SafeDownCast(previousStyle))
     interactor->SetInteractorStyle(previousStyle);  // the other images' navigation stays in place
   InstallNavigatorStyle();
+  // Attaching (and setting up the interactor) puts the image back last; what lies over it goes back over it.
+  for (vtkProp* layer : std::initializer_list<vtkProp*>{m_MaskActor, m_OverlayActor, m_MarkerActor, m_CircleActor})
+    moveToTop(Renderer, layer);
 
   Renderer->AddViewProp(m_CursorActor);
   Renderer->ResetCamera();
@@ -581,6 +601,7 @@ void Slicer::SetMask(vtkImageData* mask) {
     m_MaskActor->SetVisibility(1);
     m_MaskActor->InterpolateOff();
     m_MaskActor->GetMapper()->SetBorder(1);
+    drawInOrder(m_MaskActor);
     ImageActor->SetOpacity(0.75);  // the image shows through the labels
   }
   Renderer->AddViewProp(m_MaskActor);
@@ -633,6 +654,7 @@ void Slicer::SetOverlay(vtkImageData* image) {
     m_OverlayActor->SetVisibility(1);
     m_OverlayActor->InterpolateOff();
     m_OverlayActor->GetMapper()->SetBorder(1);
+    drawInOrder(m_OverlayActor);
   }
   m_OverlayActor->SetOpacity(m_OverlayOpacity);
   Renderer->AddViewProp(m_OverlayActor);
@@ -689,6 +711,7 @@ void Slicer::SetLandmarks(Landmarks* set, int type) {
   m_MarkerActor->SetMapper(m_MarkerMapper);
   m_MarkerActor->GetProperty()->SetColor(colour);
   m_MarkerActor->GetProperty()->SetOpacity(0.7);
+  m_MarkerActor->ForceOpaqueOn();  // in order over the slice, as the layers
   m_MarkerActor->SetPickable(0);
   m_MarkerActor->SetVisibility(m_PointSetVisibility);
 

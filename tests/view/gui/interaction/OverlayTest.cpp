@@ -99,8 +99,7 @@ class OverlayTest : public WindowTest {
   QSlider* slider = nullptr;
 };
 
-// Neighbouring voxels of the checkerboard differ clearly: the overlay shows. (The views blend their
-// translucent layers without regard to order, so even an opaque overlay lets the image show through a little.)
+// Neighbouring voxels of the checkerboard differ clearly: the overlay shows.
 bool showsCheckerboard(const std::vector<int>& pixels) {
   int contrasts = 0;
   for (std::size_t i = 0; i + 1 < pixels.size(); ++i)
