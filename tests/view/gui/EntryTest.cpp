@@ -1,12 +1,16 @@
-// The real Quillon program as a process: launcher mode, usage, start-up checks and folders, and an
-// end-to-end screenshot of the main window.
+// The real Quillon program as a process: launcher mode, usage, start-up checks and folders, and
+// end-to-end screenshots of the main window, without and with images.
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
+#include "FloatVolume.h"
+#include "ImageWriting.h"
 #include "QuillonSession.h"
 #include "TestSupport.h"
 
@@ -224,4 +228,37 @@ TEST(EndToEnd, MainWindowOpensAndCanBePhotographed) {
   EXPECT_GT(colours.size(), 3u) << "a blank window";
   EXPECT_TRUE(session.saveScreenshot(home() + "/quillon.png"));
   EXPECT_TRUE(session.isRunning());
+}
+
+TEST(EndToEnd, AnImageAndItsMaskFromTheCommandLineShowWithTheLabelsLaidOverTheImage) {
+  // An image that changes along y and z only, and a mask with label 1 (red) on the left half of every slice.
+  const std::string image = home() + "/ramp.nii.gz", mask = home() + "/labels.nii.gz";
+  constexpr unsigned kSize = 40;
+  ASSERT_TRUE(WriteImage<ImageTypeFloat3D>(
+      guitest::makeFloatVolume({kSize, kSize, 20}, {1, 1, 1}, {0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1},
+                               [](long, long y, long z) { return static_cast<float>(100 + 2 * y + z); }),
+      image));
+  ASSERT_TRUE(WriteImage<ImageTypeFloat3D>(
+      guitest::makeFloatVolume({kSize, kSize, 20}, {1, 1, 1}, {0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1},
+                               [](long x, long, long) { return x < kSize / 2 ? 1.0f : 0.0f; }),
+      mask));
+  guitest::QuillonSession session("Quillon", {"-i", image, "-m", mask});
+  ASSERT_TRUE(session.waitForWindow()) << session.standardError();
+  const QImage shot = session.screenshot();
+  ASSERT_FALSE(shot.isNull());
+  // Red at alpha a laid over the image's grey g gives (a 255 + (1 - a) g, (1 - a) g, (1 - a) g): red exceeds
+  // green by a 255 whatever the grey under it. Blending the two by weight instead would give less.
+  std::map<int, int> excess;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      const QRgb pixel = shot.pixel(x, y);
+      if (qRed(pixel) - qGreen(pixel) > 30 && qGreen(pixel) == qBlue(pixel))
+        ++excess[qRed(pixel) - qGreen(pixel)];
+    }
+  }
+  ASSERT_FALSE(excess.empty()) << "no labels in the views";
+  const auto most =
+      std::max_element(excess.begin(), excess.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  EXPECT_GT(most->second, 3000) << "too few labelled pixels";
+  EXPECT_NEAR(most->first, 0.5 * 255, 2) << "labels at alpha 0.5 are not laid over the image";
 }
