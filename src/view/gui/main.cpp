@@ -10,13 +10,10 @@
 #include <vtkSmartPointer.h>
 
 #include <clocale>
-#include <cmath>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "AnnotationFontWarmUp.h"
 #include "CmdParser.h"
 #include "CwlLauncher.h"
 #include "DialogHelpers.h"
@@ -121,15 +118,6 @@ int main(int argc, char** argv) {
   runOpenGLCheckOnce(norvid::userSettingsFolder + "openglVersionCheck.txt");
   chooseViewSamplesForRenderer();
   keepAnnotationFontSizesCached();
-  // The views' annotation font loads while the window is built and the images are read.
-  std::unique_ptr<AnnotationFontWarmUp> fontWarmUp;
-  if (!images.empty()) {
-    std::vector<std::string> names;
-    for (const auto& image : norvid::stringSplit(images, ","))
-      names.push_back(norvid::getFilenameBase(image, false));
-    fontWarmUp =
-        std::make_unique<AnnotationFontWarmUp>(names, static_cast<int>(std::lround(72 * app.devicePixelRatio())));
-  }
 
   vtkSmartPointer<vtkFileOutputWindow> vtkErrors = vtkSmartPointer<vtkFileOutputWindow>::New();
   vtkErrors->SetFileName((norvid::userSettingsFolder + "vtk_errors.txt").c_str());
@@ -172,8 +160,6 @@ int main(int argc, char** argv) {
     window.LoadFromCommandLine(existingImages, comparisonMode, maskFile, tumorPointFile, tissuePointFile, maskOpacity,
                                false);
   }
-  if (fontWarmUp)
-    fontWarmUp->wait();  // before the first view draws its texts
   SettledShow::showMaximized(&window, {window.m_axialView, window.m_coronalView, window.m_sagittalView});
   window.show();
   std::setlocale(LC_NUMERIC, previousNumericLocale.c_str());
