@@ -12,6 +12,15 @@
 #include "fHelpDialog.h"
 #include "fHelpTutorial.h"
 
+#ifdef __SANITIZE_ADDRESS__
+// The leak checker crashes scanning the thread-local storage of libraries loaded after start, and the engine
+// comes here only that way (programs that link it load it at start and are leak-checked). Memory errors
+// are still checked.
+extern "C" const char* __asan_default_options() {
+  return "detect_leaks=0";
+}
+#endif
+
 namespace {
 
 // As in Quillon's main: the engine shares the views' OpenGL contexts, which must be asked for before the
