@@ -99,8 +99,11 @@ double roundHalfAway(double v) {
 // were added, with their own alpha. Drawn as translucent geometry they would go to VTK's order-independent
 // pass instead, which averages them by weight whatever their order (an opaque overlay let 43 % of the
 // image through) and keeps two colour textures, a depth texture and a program of its own in every view.
+// The layers write no depth, so that what is drawn after them (the point sets) shows wherever in the slice's
+// slab it lies.
 void drawInOrder(vtkImageActor* layer) {
   layer->ForceOpaqueOn();
+  layer->SetStackedImagePass(1);  // colour only
 }
 
 // Puts `prop` last in the renderer's drawing order when the renderer holds it.

@@ -1,5 +1,5 @@
 // The layers of a view are laid one over the other in their order, each with its own alpha: the labels over
-// the image, the overlay over both. Checked on the pixels of the view's frame against "over" compositing.
+// the image, the overlay over both, the point sets over all. Checked on the pixels of the view's frame.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,7 +11,9 @@
 #include <vtkDataArray.h>
 #include <vtkImageMapToWindowLevelColors.h>
 #include <vtkPointData.h>
+#include <vtkRenderer.h>
 
+#include "Landmarks.h"
 #include "Slicer.h"
 #include "ViewPoints.h"
 #include "ViewerTestSupport.h"
@@ -98,6 +100,44 @@ TEST(SlicerLayers, EachLayerIsLaidOverTheOnesBelowItInTheirOrder) {
       EXPECT_NEAR(qRed(shown), expected.r, 3) << where;
       EXPECT_NEAR(qGreen(shown), expected.g, 3) << where;
       EXPECT_NEAR(qBlue(shown), expected.b, 3) << where;
+    }
+  }
+}
+
+TEST(SlicerLayers, PointCirclesShowOverTheSliceWhereverInItsSlabThePointLies) {
+  constexpr int kSize = 20;
+  ViewWindows windows(1, 200);
+  auto manager =
+      showImage(makeImage({kSize, kSize, 5}, {1, 1, 1}, {0, 0, 0}, [](int, int, int) { return 100.0f; }), windows, 1);
+  Slicer* view = manager->GetSlicer(0);
+  manager->SetColorWindow(200);
+  manager->SetColorLevel(50);
+  view->SetMask(makeMask(view->GetImage()));
+  const int k = view->GetSlice();
+  // Seed points are drawn in magenta; the axial camera looks along +z, so a larger z lies behind the slice.
+  for (const double offset : {-0.4, 0.0, 0.4}) {
+    Landmarks seeds(1);
+    seeds.AddLandmark(0, 10, 10, static_cast<float>(k + offset), 4, 0);
+    view->SetLandmarks(&seeds, 1);
+    view->Render();
+    QApplication::processEvents();
+    const QImage frame = windows.widget(0)->grabFramebuffer();
+    // Two points of the circle away from the cross's arms and from the number beside the point.
+    for (const double angle : {M_PI / 4, 3 * M_PI / 4}) {
+      vtkRenderer* renderer = view->GetRenderer();
+      renderer->SetWorldPoint(10 + 4 * std::cos(angle), 10 + 4 * std::sin(angle), k, 1.0);
+      renderer->WorldToDisplay();
+      double display[3];
+      renderer->GetDisplayPoint(display);
+      const QPoint at(static_cast<int>(std::lround(display[0])),
+                      frame.height() - 1 - static_cast<int>(std::lround(display[1])));
+      bool magenta = false;
+      for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+          const QRgb pixel = frame.pixel(at + QPoint(dx, dy));
+          magenta = magenta || (qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) > 200);
+        }
+      EXPECT_TRUE(magenta) << "no circle at angle " << angle << " for a point " << offset << " voxel off the slice";
     }
   }
 }
