@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,17 +38,24 @@ double grey(double value, double window, double level) {
   return std::max(0.0, std::min(1.0, (value - (level - window / 2)) / window)) * 255;
 }
 
+constexpr int kSize = 20;
+
+// One axial view of a kSize x kSize x 5 image of 100 everywhere under window 200 and level 50.
+std::unique_ptr<SlicerManager> showFlatImage(ViewWindows& windows) {
+  auto manager =
+      showImage(makeImage({kSize, kSize, 5}, {1, 1, 1}, {0, 0, 0}, [](int, int, int) { return 100.0f; }), windows, 1);
+  manager->SetColorWindow(200);
+  manager->SetColorLevel(50);
+  return manager;
+}
+
 }  // namespace
 
 TEST(SlicerLayers, EachLayerIsLaidOverTheOnesBelowItInTheirOrder) {
-  // Image 100 everywhere; labels 1 (red) on the left half of every slice, none on the right; an overlay of 40.
-  constexpr int kSize = 20;
+  // Labels 1 (red) on the left half of every slice, none on the right; an overlay of 40.
   ViewWindows windows(1, 200);
-  auto manager =
-      showImage(makeImage({kSize, kSize, 5}, {1, 1, 1}, {0, 0, 0}, [](int, int, int) { return 100.0f; }), windows, 1);
+  auto manager = showFlatImage(windows);
   Slicer* view = manager->GetSlicer(0);
-  manager->SetColorWindow(200);
-  manager->SetColorLevel(50);
   vtkSmartPointer<vtkImageData> mask = makeMask(view->GetImage());
   auto* label = static_cast<float*>(mask->GetScalarPointer());
   for (vtkIdType i = 0; i < mask->GetNumberOfPoints(); ++i)
@@ -105,13 +113,9 @@ TEST(SlicerLayers, EachLayerIsLaidOverTheOnesBelowItInTheirOrder) {
 }
 
 TEST(SlicerLayers, PointCirclesShowOverTheSliceWhereverInItsSlabThePointLies) {
-  constexpr int kSize = 20;
   ViewWindows windows(1, 200);
-  auto manager =
-      showImage(makeImage({kSize, kSize, 5}, {1, 1, 1}, {0, 0, 0}, [](int, int, int) { return 100.0f; }), windows, 1);
+  auto manager = showFlatImage(windows);
   Slicer* view = manager->GetSlicer(0);
-  manager->SetColorWindow(200);
-  manager->SetColorLevel(50);
   view->SetMask(makeMask(view->GetImage()));
   const int k = view->GetSlice();
   // Seed points are drawn in magenta; the axial camera looks along +z, so a larger z lies behind the slice.
