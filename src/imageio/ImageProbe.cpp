@@ -8,12 +8,17 @@
 #include "GzipNiftiImageIO.h"
 #include "ImageReading.h"
 #include "PathUtils.h"
+#include "ThreadCLocale.h"
 
 std::shared_ptr<ImageProbe> ImageProbe::of(const std::string& path) {
-  return std::shared_ptr<ImageProbe>(new ImageProbe(path));
+  return std::shared_ptr<ImageProbe>(new ImageProbe(path, nullptr));
 }
 
-ImageProbe::ImageProbe(const std::string& path) : m_path(path) {
+std::shared_ptr<ImageProbe> ImageProbe::ofNifti(const std::string& path, const norvid::NiftiHeader& header) {
+  return std::shared_ptr<ImageProbe>(new ImageProbe(path, &header));
+}
+
+ImageProbe::ImageProbe(const std::string& path, const norvid::NiftiHeader* header) : m_path(path) {
   if (!norvid::pathExists(path)) {
     m_whyNot = "the file was not found";
     return;
@@ -27,7 +32,9 @@ ImageProbe::ImageProbe(const std::string& path) : m_path(path) {
     }
     // The NIfTI header is read first and once: a file that starts with one is not DICOM, and its reader
     // (which holds the header's information for the read of the voxels) is given the header.
-    m_hasNifti = norvid::readNiftiHeader(path, m_nifti);
+    if (header)
+      m_nifti = *header;
+    m_hasNifti = header || norvid::readNiftiHeader(path, m_nifti);
     if (!m_hasNifti && norvid::isDicomFile(path)) {
       m_kind = Kind::DicomSeries;
       m_dicomFiles = DicomSeriesFiles(norvid::getFilenamePath(path, false), path);
@@ -86,7 +93,10 @@ void ImageProbe::startReading() {
   if (m_reading.valid() || !m_grid || !m_info || m_info->getImageDimensions() != 3) {
     return;
   }
-  m_reading = std::async(std::launch::async, [this] { return readNow(); });
+  m_reading = std::async(std::launch::async, [this] {
+    const ThreadCLocale locale;
+    return readNow();
+  });
 }
 
 ImageTypeFloat3D::Pointer ImageProbe::readVolume(std::string& whyNot) {

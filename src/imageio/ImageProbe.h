@@ -22,6 +22,8 @@ class ImageProbe {
 
   // Probes the file (or folder) at `path`; never throws: an unreadable file has a null grid and a reason.
   static std::shared_ptr<ImageProbe> of(const std::string& path);
+  // The same for a file whose NIfTI header the caller has read (the file is not read for it again).
+  static std::shared_ptr<ImageProbe> ofNifti(const std::string& path, const norvid::NiftiHeader& header);
 
   ImageProbe(const ImageProbe&) = delete;
   ImageProbe& operator=(const ImageProbe&) = delete;
@@ -46,7 +48,7 @@ class ImageProbe {
   ImageTypeFloat3D::Pointer readVolume(std::string& whyNot);
 
  private:
-  explicit ImageProbe(const std::string& path);
+  ImageProbe(const std::string& path, const norvid::NiftiHeader* header);
   using ReadResult = std::pair<ImageTypeFloat3D::Pointer, std::string>;
   ReadResult readNow() const;
 

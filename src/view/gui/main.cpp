@@ -19,6 +19,7 @@
 #include "DialogHelpers.h"
 #include "FileUtils.h"
 #include "HeapReturn.h"
+#include "ImageReadAhead.h"
 #include "InstallationLookups.h"
 #include "OpenGLCheck.h"
 #include "PathUtils.h"
@@ -96,29 +97,13 @@ int main(int argc, char** argv) {
   if (parser.hasParameter("c"))
     parser.getParameterValueAsBool("c", comparisonMode);
 
-  // WebEngine refuses to start as root inside its sandbox.
-  if (geteuid() == 0)
-    norvid::setEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  QApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
-  QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
-  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);  // the help browser shares GL with the views
-  QSurfaceFormat::setDefaultFormat(QVTKOpenGLNativeWidget::defaultFormat());
-  norvid::pinSoftwareGlDriver();
-  QApplication app(argc, argv);
-  // Lookup failures (no data folder) become a message box from here on.
-  norvid::setLookupFailureReporter([](const std::string& message) { norvid::ShowErrorMessage(message, "Error"); });
-
   // The per-user folders first: the OpenGL flag file, the error logs and the per-run temporary folder
   // all live in them.
   for (const auto& folder : {norvid::userSettingsFolder, norvid::userVersionFolder, norvid::userDataFolder,
                              norvid::sampleDataFolder, norvid::pretrainedModelsFolder}) {
     norvid::createDir(folder);
   }
-
-  runOpenGLCheckOnce(norvid::userSettingsFolder + "openglVersionCheck.txt");
-  chooseViewSamplesForRenderer();
-  keepAnnotationFontSizesCached();
-
+  // Set before the images are read ahead, which may write to ITK's.
   vtkSmartPointer<vtkFileOutputWindow> vtkErrors = vtkSmartPointer<vtkFileOutputWindow>::New();
   vtkErrors->SetFileName((norvid::userSettingsFolder + "vtk_errors.txt").c_str());
   vtkOutputWindow::SetInstance(vtkErrors);
@@ -127,7 +112,27 @@ int main(int argc, char** argv) {
   itkErrors->FlushOn();
   itk::OutputWindow::SetInstance(itkErrors);
 
+  // WebEngine refuses to start as root inside its sandbox.
+  if (geteuid() == 0)
+    norvid::setEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  QApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+  QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);  // the help browser shares GL with the views
+  QSurfaceFormat::setDefaultFormat(QVTKOpenGLNativeWidget::defaultFormat());
+  norvid::pinSoftwareGlDriver();
+  // The command-line images are probed and read on threads of their own while the GUI starts; the load
+  // below takes what they read.
+  ImageReadAhead readAhead(images.empty() ? std::vector<std::string>() : norvid::stringSplit(images, ","));
+  QApplication app(argc, argv);
+  // Lookup failures (no data folder) become a message box from here on.
+  norvid::setLookupFailureReporter([](const std::string& message) { norvid::ShowErrorMessage(message, "Error"); });
+
+  runOpenGLCheckOnce(norvid::userSettingsFolder + "openglVersionCheck.txt");
+  chooseViewSamplesForRenderer();
+  keepAnnotationFontSizesCached();
+
   fMainWindow window;
+  window.useImagesReadAhead(&readAhead);
   // Declared after the window, so it runs while the window, the display and the web engine still exist.
   const norvid::LeakCheckAtScopeEnd leakCheck;
 

@@ -41,6 +41,7 @@
 
 class QCloseEvent;
 class ImageProbe;
+class ImageReadAhead;
 class QTimer;
 class QDragEnterEvent;
 class QDropEvent;
@@ -66,6 +67,9 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
   void LoadFromCommandLine(std::vector<QString> images, bool comparisonMode, std::string maskFile,
                            std::string tumorPtFile, std::string tissuePtFile, float maskOpacity,
                            bool closeAllAfterLoading);
+  // The command-line images main started probing and reading before the window existed: the next
+  // LoadFromCommandLine takes their probes and drops what it did not use.
+  void useImagesReadAhead(ImageReadAhead* readAhead) { m_imagesReadAhead = readAhead; }
 
   // Loading: one NIfTI file (also used by the in-process preprocessing), and the label mask's geometry
   // taken from the first image. Image table and view helpers shared by loading, closing and navigation.
@@ -341,5 +345,6 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
   int m_lastImageSliderValue = -1;
   // While set, loads list their failures here instead of showing them.
   std::string* m_loadFailures = nullptr;
+  ImageReadAhead* m_imagesReadAhead = nullptr;
   void showStatus(const QString& text, bool clearLater);
 };

@@ -31,6 +31,7 @@
 #include "FileUtils.h"
 #include "ImageModality.h"
 #include "ImageProbe.h"
+#include "ImageReadAhead.h"
 #include "ImageReading.h"
 #include "ImageSourceFrame.h"
 #include "LoadOrientation.h"
@@ -173,7 +174,9 @@ void fMainWindow::openImages(QStringList files, bool callingFromCmd) {
           continue;
         }
       }
-      std::shared_ptr<ImageProbe> probe = ImageProbe::of(path);
+      std::shared_ptr<ImageProbe> probe = m_imagesReadAhead ? m_imagesReadAhead->take(path) : nullptr;
+      if (!probe)
+        probe = ImageProbe::of(path);
       if (isDicom(*probe) && !dicomSeries.insert(seriesKeyOf(*probe)).second)
         continue;
       probes.push_back(probe);
@@ -623,6 +626,10 @@ void fMainWindow::LoadFromCommandLine(std::vector<QString> images, bool comparis
   for (const QString& image : images)
     files << image;
   openImages(files, true);
+  if (m_imagesReadAhead) {
+    m_imagesReadAhead->release();
+    m_imagesReadAhead = nullptr;
+  }
   if (std::getenv("QUILLON_REPORT_FIRST_FRAME") && !m_slicerManagers.empty()) {
     watchFirstFrame(m_axialRenderWindow, 0);
     watchFirstFrame(m_coronalRenderWindow, 1);
