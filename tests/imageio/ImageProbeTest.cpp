@@ -9,6 +9,7 @@
 #include "DisplayGrid.h"
 #include "ImageFixtures.h"
 #include "ImageProbe.h"
+#include "ImageReadAhead.h"
 #include "ImageReading.h"
 #include "OtherToolFiles.h"
 #include "TestSupport.h"
@@ -99,6 +100,73 @@ TEST_F(ImageProbeTest, AReadAheadGivesTheVoxelsOfAReadOnDemand) {
   ASSERT_TRUE(a && b) << whyNot;
   EXPECT_TRUE(fixtures::sameVoxels(a.GetPointer(), b.GetPointer()));
   ImageProbe::of(dir / "t1.nii.gz")->startReading();
+}
+
+// At start-up, only compressed single-file NIfTI files are probed and read ahead, each once however often
+// it is named; their probes give what a probe made by the load gives. Every other file is left to the load.
+TEST_F(ImageProbeTest, TheImagesReadAheadAreTheCompressedNiftiFilesAndGiveWhatAProbeGives) {
+  ASSERT_TRUE(othertools::write({"scaled", dir / "t1.nii.gz", "0.25", "-3"}));
+  ASSERT_TRUE(othertools::write({"reorient", dir / "t1.nii.gz", dir / "pir.nii.gz", "PIR"}));
+  ASSERT_TRUE(othertools::write({"reorient", dir / "t1.nii.gz", dir / "plain.nii", "RAS"}));
+  ASSERT_TRUE(othertools::write({"patch", dir / "t1.nii.gz", dir / "negative.nii.gz", "pixdim=1,-1.5,1.5,2,1,1,1,1"}));
+  ASSERT_TRUE(othertools::write({"series", dir / "series", "4", "16", "12", "0.8", "1.2"}));
+  ASSERT_TRUE(othertools::copyFile(dir / "series/IM0001", dir / "dicom.nii.gz"));
+  ASSERT_TRUE(othertools::copyFile(dir / "t1.nii.gz", dir / "Upper.NII.GZ"));
+  testsupport::writeFile(dir / "junk.nii.gz", std::string(600, 'j'));
+  std::filesystem::create_directory(dir / "folder.nii.gz");
+
+  const std::vector<std::string> readAhead = {dir / "t1.nii.gz", dir / "pir.nii.gz"};
+  const std::vector<std::string> leftToTheLoad = {
+      dir / "plain.nii",   dir / "negative.nii.gz", dir / "dicom.nii.gz",   dir / "Upper.NII.GZ",
+      dir / "junk.nii.gz", dir / "folder.nii.gz",   dir / "missing.nii.gz", dir / "series"};
+  std::vector<std::string> named = leftToTheLoad;
+  named.insert(named.begin() + 2, readAhead.begin(), readAhead.end());
+  named.push_back(dir / "t1.nii.gz");
+  ImageReadAhead ahead(named);
+  for (const std::string& path : leftToTheLoad)
+    EXPECT_FALSE(ahead.take(path)) << path;
+  for (const std::string& path : readAhead) {
+    SCOPED_TRACE(path);
+    std::shared_ptr<ImageProbe> probe = ahead.take(path);
+    ASSERT_TRUE(probe);
+    EXPECT_FALSE(ahead.take(path));  // handed over once
+    std::shared_ptr<ImageProbe> onDemand;
+    capture([&] { onDemand = ImageProbe::of(path); });
+    EXPECT_EQ(probe->path(), path);
+    EXPECT_EQ(probe->kind(), ImageProbe::Kind::Nifti);
+    ASSERT_TRUE(probe->grid());
+    EXPECT_TRUE(SameDisplayGrid(probe->grid(), onDemand->grid()));
+    std::string whyNot;
+    ImageTypeFloat3D::Pointer read = probe->readVolume(whyNot);
+    ImageTypeFloat3D::Pointer now = onDemand->readVolume(whyNot);
+    ASSERT_TRUE(read && now) << whyNot;
+    EXPECT_TRUE(fixtures::sameVoxels(read.GetPointer(), now.GetPointer()));
+    EXPECT_EQ(read->GetDirection(), now->GetDirection());
+    EXPECT_EQ(read->GetOrigin(), now->GetOrigin());
+  }
+}
+
+// A file that cannot be read is read ahead like any other and gives the reason a read of the load gives;
+// what was not taken is dropped, with its read ended.
+TEST_F(ImageProbeTest, AFileReadAheadThatCannotBeReadGivesItsReasonAndUntakenProbesAreDropped) {
+  ASSERT_TRUE(othertools::write({"scaled", dir / "t1.nii.gz", "0.5", "0"}));
+  ASSERT_TRUE(othertools::copyFile(dir / "t1.nii.gz", dir / "cut.nii.gz"));
+  std::filesystem::resize_file(dir / "cut.nii.gz", std::filesystem::file_size(dir / "cut.nii.gz") / 2);
+  ImageReadAhead ahead({dir / "cut.nii.gz", dir / "t1.nii.gz"});
+  std::shared_ptr<ImageProbe> cut = ahead.take(dir / "cut.nii.gz");
+  ASSERT_TRUE(cut);
+  std::string whyNot, whyNotOnDemand;
+  ImageTypeFloat3D::Pointer read, now;
+  capture([&] {
+    read = cut->readVolume(whyNot);
+    now = ImageProbe::of(dir / "cut.nii.gz")->readVolume(whyNotOnDemand);
+  });
+  EXPECT_FALSE(read);
+  EXPECT_FALSE(now);
+  EXPECT_FALSE(whyNot.empty());
+  EXPECT_EQ(whyNot, whyNotOnDemand);
+  ahead.release();
+  EXPECT_FALSE(ahead.take(dir / "t1.nii.gz"));
 }
 
 // The probe's reader, which read the header, reads the voxels too: they and the geometry are those of a read

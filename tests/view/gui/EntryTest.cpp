@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <algorithm>
+#include <QProcess>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -261,4 +262,25 @@ TEST(EndToEnd, AnImageAndItsMaskFromTheCommandLineShowWithTheLabelsLaidOverTheIm
       std::max_element(excess.begin(), excess.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   EXPECT_GT(most->second, 3000) << "too few labelled pixels";
   EXPECT_NEAR(most->first, 0.5 * 255, 2) << "labels at alpha 0.5 are not laid over the image";
+}
+
+// A start with several images, one of them cut short: the box that names it comes before the window, which
+// then opens with the others loaded.
+TEST(EndToEnd, AStartWithABrokenImageAmongGoodOnesShowsItsBoxAndThenTheWindow) {
+  testsupport::TempDir dir("images");
+  const std::string t1 = dir / "t1.nii.gz", t2 = dir / "t2.nii.gz", cut = dir / "cut.nii.gz";
+  ASSERT_TRUE(WriteImage<ImageTypeFloat3D>(
+      guitest::makeFloatVolume({24, 20, 10}, {1, 1, 1}, {0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1},
+                               [](long x, long y, long z) { return static_cast<float>(x + y + z); }),
+      t1));
+  fs::copy_file(t1, t2);
+  fs::copy_file(t1, cut);
+  fs::resize_file(cut, fs::file_size(cut) / 2);
+  guitest::QuillonSession session("Quillon", {"-i", t1 + "," + cut + "," + t2});
+  ASSERT_TRUE(session.waitForWindow("^Error$")) << session.standardError();
+  EXPECT_NE(session.standardError().find("'" + cut + "'"), std::string::npos) << session.standardError();
+  // Answered as a user does, with the key its default button takes.
+  QProcess::execute("xdotool", {"windowfocus", "--sync", QString::number(session.windowId()), "key", "Return"});
+  ASSERT_TRUE(session.waitForWindow()) << session.standardError();
+  EXPECT_TRUE(session.isRunning());
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ImageReadAhead.h"
 #include "ImageSourceFrame.h"
 #include "MaskLabelVisibility.h"
 #include "LoadingFixtures.h"
@@ -164,6 +165,77 @@ TEST_F(LoadingTest, BrokenFilesGiveAnErrorBoxAndTheWindowGoesOn) {
   EXPECT_EQ(window().m_slicerManagers.size(), 1u);
   EXPECT_EQ(window().m_imagesTable->rowCount(), 1);
   EXPECT_TRUE(window().m_slicerManagers[0]->GetSlicer(0)->GetDisplayMode());
+}
+
+// A command-line start has its compressed NIfTI files probed and read before the window exists; the window
+// then shows what a load of the same list without that shows: the same one box, the same images in the
+// same order with the same voxels, the same status text. The list starts with a broken file, so the first
+// image is one that was read ahead after it.
+TEST_F(LoadingTest, ACommandLineListReadAheadLoadsAndReportsAsALoadWithout) {
+  const std::string cut = loading::writeNifti(path("cut.nii.gz"));
+  fs::resize_file(cut, fs::file_size(cut) / 2);
+  const std::string junk = path("junk.nii.gz");
+  testsupport::writeFile(junk, std::string(600, 'j'));
+  const std::string notes = path("notes.txt");
+  testsupport::writeFile(notes, "x");
+  Geometry moved;
+  moved.origin = {0, 0, 1};
+  const std::vector<std::string> pieces = {
+      cut,
+      loading::writeNifti(path("t1.nii.gz")),
+      junk,
+      loading::writeNifti(path("other.nii.gz"), otherSize()),
+      notes,
+      loading::writeNifti(path("t2.nii.gz")),
+      path("t1.nii.gz"),
+      loading::writeNifti(path("t1ce.nii")),
+      loading::writeNifti(path("moved.nii.gz"), moved),
+      path("missing.nii.gz"),
+  };
+  // As main hands them on: the files that exist.
+  std::vector<QString> existing;
+  for (const std::string& piece : pieces)
+    if (fs::exists(piece))
+      existing.push_back(QString::fromStdString(piece));
+
+  struct Outcome {
+    QStringList boxes, titles;
+    std::vector<std::string> files;
+    std::vector<float> voxels;
+    QString status;
+  };
+  const auto load = [&](fMainWindow& window, ImageReadAhead* readAhead) {
+    loading::RecordedBoxes boxes;
+    window.useImagesReadAhead(readAhead);
+    window.LoadFromCommandLine(existing, false, "", "", "", 1.0f, false);
+    Outcome outcome{boxes.texts, boxes.titles, {}, {}, window.m_statusLabel->text()};
+    for (SlicerManager* manager : window.m_slicerManagers) {
+      outcome.files.push_back(manager->GetFileName());
+      outcome.voxels.push_back(manager->GetITKImage()->GetPixel({{7, 8, 4}}));
+    }
+    return outcome;
+  };
+  Outcome ahead;
+  {
+    ImageReadAhead readAhead(pieces);
+    ahead = load(window(), &readAhead);
+    // Each probe made ahead was handed over once or dropped by the load.
+    EXPECT_FALSE(readAhead.take(path("t2.nii.gz")));
+  }
+  fMainWindow plainWindow;
+  const Outcome plain = load(plainWindow, nullptr);
+
+  EXPECT_EQ(ahead.files, std::vector<std::string>({path("t1.nii.gz"), path("t2.nii.gz"), path("t1ce.nii")}));
+  EXPECT_EQ(ahead.files, plain.files);
+  EXPECT_EQ(ahead.voxels, plain.voxels);
+  EXPECT_EQ(ahead.voxels.front(), loading::codeOf(7, 8, 4));
+  ASSERT_EQ(ahead.boxes.size(), 1) << ahead.boxes.join("|").toStdString();
+  EXPECT_EQ(ahead.boxes, plain.boxes);
+  EXPECT_EQ(ahead.titles, plain.titles);
+  for (const std::string& named : {cut, junk, path("other.nii.gz"), notes, path("moved.nii.gz")})
+    EXPECT_TRUE(ahead.boxes[0].contains(QString::fromStdString(named))) << named;
+  EXPECT_EQ(ahead.status, plain.status);
+  EXPECT_EQ(ahead.status, "Loading complete");
 }
 
 TEST_F(LoadingTest, MissingFileIsReportedNotFatal) {
