@@ -5,6 +5,7 @@
 #include "DicomReading.h"
 #include "DisplayGrid.h"
 #include "FileUtils.h"
+#include "ForkGate.h"
 #include "GzipNiftiImageIO.h"
 #include "ImageReading.h"
 #include "PathUtils.h"
@@ -94,6 +95,7 @@ void ImageProbe::startReading() {
     return;
   }
   m_reading = std::async(std::launch::async, [this] {
+    const ForkGate noForkMeanwhile;
     const ThreadCLocale locale;
     return readNow();
   });

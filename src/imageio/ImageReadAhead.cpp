@@ -9,6 +9,7 @@
 #include <itkOrientImageFilter.h>
 
 #include "FileUtils.h"
+#include "ForkGate.h"
 #include "GzipNiftiImageIO.h"
 #include "ImageProbe.h"
 #include "ImageTypes.h"
@@ -55,6 +56,7 @@ ImageReadAhead::ImageReadAhead(const std::vector<std::string>& paths) {
     Entry entry;
     entry.path = path;
     entry.made = std::async(std::launch::async, [this, path]() -> std::shared_ptr<ImageProbe> {
+      const ForkGate noForkMeanwhile;
       const ThreadCLocale locale;
       norvid::NiftiHeader header;
       if (!readByOwnReader(path, header))
