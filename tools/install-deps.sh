@@ -4,7 +4,7 @@
 set -e
 PKGS="cmake g++ make pkg-config qtbase5-dev libqt5opengl5-dev qtwebengine5-dev libvtk9-dev libvtk9-qt-dev
 libinsighttoolkit5-dev libdeflate-dev libfftw3-dev libgdcm-dev libyaml-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev ccache
-xvfb xauth xdotool cwltool python3-nibabel python3-pydicom"
+xvfb xauth xdotool cwltool python3-nibabel python3-pydicom locales"
 # The cluster runner of the CWL descriptions, for the cohort-on-a-cluster run and its test.
 PKGS="$PKGS toil"
 # The viewer bench/loading measures Quillon's start-up against.

@@ -20,6 +20,7 @@
 #include "ImageInfo.h"
 #include "NiftiHeader.h"
 #include "PathUtils.h"
+#include "StringUtils.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ std::vector<double> numbersOf(const std::string& text) {
     const size_t end = std::min(text.find('\\', start), text.size());
     const std::string part = text.substr(start, end - start);
     char* stop = nullptr;
-    const double value = std::strtod(part.c_str(), &stop);
+    const double value = norvid::parseDecimal(part.c_str(), &stop);
     if (stop == part.c_str() || !std::isfinite(value)) {
       return {};
     }

@@ -15,7 +15,7 @@ std::vector<double> readValues(const std::vector<std::string>& texts) {
   std::vector<double> values;
   values.reserve(texts.size());
   for (const std::string& text : texts) {
-    values.push_back(std::strtod(text.c_str(), nullptr));
+    values.push_back(norvid::parseDecimal(text.c_str()));
   }
   return values;
 }

@@ -566,7 +566,7 @@ void CmdParser::getParameterValueAsFloat(const std::string& name, float& value) 
   if (getDataType(name) != FLOAT)
     failTypeCheck(name, "FLOAT");
   std::string word;
-  value = valueWord(name, word) ? static_cast<float>(std::strtod(word.c_str(), nullptr)) : -1.0f;
+  value = valueWord(name, word) ? static_cast<float>(parseDecimal(word.c_str())) : -1.0f;
 }
 
 void CmdParser::getParameterValueAsString(const std::string& name, std::string& value) {

@@ -1,5 +1,7 @@
 #include "StringUtils.h"
 
+#include <locale.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,12 @@
 #include "PathUtils.h"
 
 namespace norvid {
+
+double parseDecimal(const char* text, char** end) {
+  // Made once and never freed: threads may parse while the program ends.
+  static const locale_t point = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+  return strtod_l(text, end, point);
+}
 
 std::vector<std::string> stringSplit(const std::string& text, const std::string& delimiter) {
   std::vector<std::string> pieces;
@@ -165,7 +173,7 @@ std::vector<FileListRow> parseCSVFileList(const std::string& csvFile, const std:
       row.files.push_back(name);
     }
     for (std::size_t col : labelCols) {
-      row.labels.push_back(col < cells.size() ? std::strtod(cells[col].c_str(), nullptr) : 0.0);
+      row.labels.push_back(col < cells.size() ? parseDecimal(cells[col].c_str()) : 0.0);
     }
     if (labelCols.empty()) {
       row.labels.push_back(1.0);

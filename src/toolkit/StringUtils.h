@@ -13,6 +13,10 @@ struct FileListRow {
 
 // Cuts at every occurrence of the delimiter's first character; a trailing empty piece is dropped.
 std::vector<std::string> stringSplit(const std::string& text, const std::string& delimiter);
+
+// strtod with a point as the decimal mark whatever the program's locale: the GUI runs in the user's
+// locale, where a decimal comma would cut "12.5" (a DICOM position, a label value) to 12.
+double parseDecimal(const char* text, char** end = nullptr);
 // Replaces every occurrence left to right; inserted text is never searched again.
 std::string replaceString(const std::string& text, const std::string& search, const std::string& replacement);
 

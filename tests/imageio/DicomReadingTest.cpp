@@ -1,5 +1,7 @@
 // DICOM recognition and series reading, on series written by the test with ITK's GDCM series writer.
 
+#include <clocale>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include "DicomReading.h"
 #include "ImageFixtures.h"
 #include "ImageReading.h"
+#include "ShellQuote.h"
 #include "TestSupport.h"
 
 using fixtures::capture;
@@ -128,6 +131,42 @@ TEST_F(DicomReadingTest, TypedReadersReportTheirOutcome) {
   auto none = ReadDicomFile<short, 3>(dir / "void", ok);
   EXPECT_FALSE(ok);
   EXPECT_FALSE(none);
+}
+
+// The viewer runs in the user's locale; where the decimal mark is a comma, slice positions such as 40.5
+// must still read as 40.5, or the series looks uneven and is refused (or lands elsewhere).
+TEST_F(DicomReadingTest, ASeriesReadsTheSameUnderADecimalCommaLocale) {
+  ShortImage::SizeType size = {{5, 4, 4}};
+  auto fractional = fixtures::makeImage<ShortImage>(
+      size, [](const ShortImage::IndexType& i) { return static_cast<short>(fixtures::indexCode(i)); });
+  const double spacing[3] = {0.75, 0.75, 2.5};
+  const double origin[3] = {-20.5, 15.25, 40.5};
+  fractional->SetSpacing(spacing);
+  fractional->SetOrigin(origin);
+  const std::string series = dir / "fractional";
+  fixtures::writeDicomSeries(fractional, series);
+
+  // A German locale compiled into the test's folder, so no system locale needs to be installed.
+  const std::string locales = dir / "locales";
+  testsupport::makeDirs(locales);
+  const std::string make =
+      "localedef -i de_DE -f UTF-8 " + norvid::shellQuote(locales + "/de_DE.UTF-8") + " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0)
+    GTEST_SKIP() << "localedef could not build de_DE.UTF-8 (Debian package locales)";
+  setenv("LOCPATH", locales.c_str(), 1);
+  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+  ImageTypeFloat3D::Pointer read;
+  auto c = capture([&] { read = ReadImage<ImageTypeFloat3D>(series); });
+  std::setlocale(LC_NUMERIC, previous.c_str());
+  unsetenv("LOCPATH");
+
+  ASSERT_TRUE(read) << c.out << c.err;
+  EXPECT_TRUE(fixtures::sameVoxels(fractional.GetPointer(), read.GetPointer()));
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_NEAR(read->GetSpacing()[axis], spacing[axis], 1e-4) << axis;
+    EXPECT_NEAR(read->GetOrigin()[axis], origin[axis], 1e-4) << axis;
+  }
 }
 
 }  // namespace
