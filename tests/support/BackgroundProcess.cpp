@@ -1,5 +1,6 @@
 #include "BackgroundProcess.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,7 +8,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 
 namespace testsupport {
 
@@ -38,6 +42,38 @@ BackgroundProcess::BackgroundProcess(const std::string& program, const std::vect
   }
   ::setpgid(m_pid, m_pid);  // also here, so that a signal sent right away reaches the group
 }
+
+namespace {
+
+// Whether a process of the group is still running; zombies have released everything they held.
+bool groupHasLiveMembers(pid_t group) {
+  DIR* proc = ::opendir("/proc");
+  if (!proc)
+    return false;
+  bool live = false;
+  while (const dirent* entry = ::readdir(proc)) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
+      continue;
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // "pid (name) state ppid pgrp ...": the name may hold spaces and parentheses, so read after the last ')'.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+      continue;
+    std::istringstream rest(text.substr(close + 1));
+    char state = 0;
+    long parent = 0, processGroup = 0;
+    if (rest >> state >> parent >> processGroup && processGroup == group && state != 'Z') {
+      live = true;
+      break;
+    }
+  }
+  ::closedir(proc);
+  return live;
+}
+
+}  // namespace
 
 BackgroundProcess::~BackgroundProcess() {
   if (!m_done) {
@@ -84,6 +120,10 @@ ProcessResult BackgroundProcess::wait() {
     }
     m_done = true;
     m_result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    // A signal sent to the group reaches the children too, but they may die a little after the program;
+    // until then they still hold what they inherited (the run's folder lock), and a rerun would find it.
+    for (int waited = 0; waited < 10000 && groupHasLiveMembers(m_pid); waited += 5)
+      ::usleep(5000);
   }
   // Children of a killed program may still hold the output files open; what is there now is enough.
   m_result.out = outputSoFar();
