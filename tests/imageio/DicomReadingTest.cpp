@@ -1,5 +1,7 @@
 // DICOM recognition and series reading, on series written by the test with ITK's GDCM series writer.
 
+#include <locale.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -154,12 +156,16 @@ TEST_F(DicomReadingTest, ASeriesReadsTheSameUnderADecimalCommaLocale) {
   if (std::system(make.c_str()) != 0)
     GTEST_SKIP() << "localedef could not build de_DE.UTF-8 (Debian package locales)";
   setenv("LOCPATH", locales.c_str(), 1);
-  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+  // This thread's locale only (the GUI's is the whole program's): the same parsing, and nothing of the
+  // program's locale names is left behind for the leak checker.
+  const locale_t comma = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+  unsetenv("LOCPATH");
+  ASSERT_NE(comma, static_cast<locale_t>(nullptr));
+  const locale_t previous = uselocale(comma);
   ImageTypeFloat3D::Pointer read;
   auto c = capture([&] { read = ReadImage<ImageTypeFloat3D>(series); });
-  std::setlocale(LC_NUMERIC, previous.c_str());
-  unsetenv("LOCPATH");
+  uselocale(previous);
+  freelocale(comma);
 
   ASSERT_TRUE(read) << c.out << c.err;
   EXPECT_TRUE(fixtures::sameVoxels(fractional.GetPointer(), read.GetPointer()));
