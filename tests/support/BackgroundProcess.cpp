@@ -1,6 +1,5 @@
 #include "BackgroundProcess.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,8 +7,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -47,30 +44,10 @@ namespace {
 
 // Whether a process of the group is still running; zombies have released everything they held.
 bool groupHasLiveMembers(pid_t group) {
-  DIR* proc = ::opendir("/proc");
-  if (!proc)
-    return false;
-  bool live = false;
-  while (const dirent* entry = ::readdir(proc)) {
-    if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
-      continue;
-    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-    std::string text;
-    std::getline(stat, text);
-    // "pid (name) state ppid pgrp ...": the name may hold spaces and parentheses, so read after the last ')'.
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos)
-      continue;
-    std::istringstream rest(text.substr(close + 1));
-    char state = 0;
-    long parent = 0, processGroup = 0;
-    if (rest >> state >> parent >> processGroup && processGroup == group && state != 'Z') {
-      live = true;
-      break;
-    }
-  }
-  ::closedir(proc);
-  return live;
+  for (const ProcessEntry& process : listProcesses())
+    if (process.group == group && process.state != 'Z')
+      return true;
+  return false;
 }
 
 }  // namespace

@@ -214,6 +214,28 @@ void removeAll(const std::string& path) {
   fs::remove_all(path, ec);
 }
 
+std::vector<ProcessEntry> listProcesses() {
+  std::vector<ProcessEntry> processes;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string text;
+    if (!std::getline(stat, text))
+      continue;
+    // "pid (name) state ppid pgrp ...": the name may hold blanks and parentheses, so it ends at the last ')'.
+    const std::size_t open = text.find('('), close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+      continue;
+    ProcessEntry process;
+    process.pid = std::atol(text.c_str());
+    process.name = text.substr(open + 1, close - open - 1);
+    std::istringstream rest(text.substr(close + 1));
+    if (rest >> process.state >> process.parent >> process.group)
+      processes.push_back(process);
+  }
+  return processes;
+}
+
 int sh(const std::string& command) {
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -89,4 +89,15 @@ void removeAll(const std::string& path);
 // Runs a command through sh -c and returns its exit status (for fixture set-up only).
 int sh(const std::string& command);
 
+// One process of the machine, from /proc/<pid>/stat.
+struct ProcessEntry {
+  long pid = 0;
+  std::string name;  // the command name, cut to 15 characters by the kernel
+  char state = 0;    // 'Z' for a zombie, which holds nothing any more
+  long parent = 0;
+  long group = 0;
+};
+// Every process that could be read just now.
+std::vector<ProcessEntry> listProcesses();
+
 }  // namespace testsupport

@@ -53,20 +53,10 @@ constexpr int kWrongChangeWindowMs = 300;
 int webEngineProcesses() {
   std::vector<std::pair<pid_t, pid_t>> parents;  // (pid, parent) of every web engine process
   std::vector<std::pair<pid_t, pid_t>> all;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string text;
-    if (!std::getline(stat, text))
-      continue;
-    // "pid (comm) state ppid ...": the command name may hold blanks, so it is cut at the last ')'.
-    const std::size_t open = text.find('('), close = text.rfind(')');
-    if (open == std::string::npos || close == std::string::npos)
-      continue;
-    const pid_t pid = std::atoi(text.c_str());
-    const pid_t parent = std::atoi(text.c_str() + close + 4);
-    all.emplace_back(pid, parent);
-    if (text.compare(open + 1, close - open - 1, "QtWebEngineProc") == 0)
-      parents.emplace_back(pid, parent);
+  for (const testsupport::ProcessEntry& process : testsupport::listProcesses()) {
+    all.emplace_back(process.pid, process.parent);
+    if (process.name == "QtWebEngineProc")
+      parents.emplace_back(process.pid, process.parent);
   }
   auto isOurs = [&all](pid_t pid) {
     for (int depth = 0; depth < 16 && pid > 1; ++depth) {
