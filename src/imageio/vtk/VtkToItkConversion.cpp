@@ -1,45 +1,56 @@
 #include "VtkToItkConversion.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
-#include <itkCastImageFilter.h>
-#include <itkVTKImageImport.h>
-#include <vtkImageExport.h>
-
-template <class TImage>
-void ConnectPipelines(vtkImageExport* exporter, itk::SmartPointer<itk::VTKImageImport<TImage>> importer) {
-  importer->SetUpdateInformationCallback(exporter->GetUpdateInformationCallback());
-  importer->SetPipelineModifiedCallback(exporter->GetPipelineModifiedCallback());
-  importer->SetWholeExtentCallback(exporter->GetWholeExtentCallback());
-  importer->SetSpacingCallback(exporter->GetSpacingCallback());
-  importer->SetOriginCallback(exporter->GetOriginCallback());
-  importer->SetScalarTypeCallback(exporter->GetScalarTypeCallback());
-  importer->SetNumberOfComponentsCallback(exporter->GetNumberOfComponentsCallback());
-  importer->SetPropagateUpdateExtentCallback(exporter->GetPropagateUpdateExtentCallback());
-  importer->SetUpdateDataCallback(exporter->GetUpdateDataCallback());
-  importer->SetDataExtentCallback(exporter->GetDataExtentCallback());
-  importer->SetBufferPointerCallback(exporter->GetBufferPointerCallback());
-  importer->SetCallbackUserData(exporter->GetCallbackUserData());
-}
+#include <itkMacro.h>
+#include <vtkDataArray.h>
+#include <vtkMatrix3x3.h>
+#include <vtkPointData.h>
+#include <vtkTypeTraits.h>
 
 template <class TInputPixel, class TOutputPixel>
 typename itk::Image<TOutputPixel, 3>::Pointer ImportVtkImage(vtkSmartPointer<vtkImageData> image) {
-  using InputImage = itk::Image<TInputPixel, 3>;
   using OutputImage = itk::Image<TOutputPixel, 3>;
+  vtkDataArray* scalars = image->GetPointData()->GetScalars();
+  if (!scalars || scalars->GetDataType() != vtkTypeTraits<TInputPixel>::VTKTypeID()) {
+    itkGenericExceptionMacro(<< "the image's scalars are " << (scalars ? scalars->GetDataTypeAsString() : "missing")
+                             << ", not " << vtkTypeTraits<TInputPixel>::SizedName());
+  }
+  if (scalars->GetNumberOfComponents() != 1) {
+    itkGenericExceptionMacro(<< "the image has " << scalars->GetNumberOfComponents()
+                             << " components per voxel, one is expected");
+  }
 
-  auto exporter = vtkSmartPointer<vtkImageExport>::New();
-  exporter->SetInputData(image);
-  auto importer = itk::VTKImageImport<InputImage>::New();
-  ConnectPipelines<InputImage>(exporter, importer);
-  importer->GetOutput()->Update();
+  const int* extent = image->GetExtent();
+  typename OutputImage::IndexType start;
+  typename OutputImage::SizeType size;
+  for (unsigned int d = 0; d < 3; ++d) {
+    start[d] = extent[2 * d];
+    size[d] = static_cast<itk::SizeValueType>(std::max(0, extent[2 * d + 1] - extent[2 * d] + 1));
+  }
+  const itk::SizeValueType count = size[0] * size[1] * size[2];
+  if (static_cast<itk::SizeValueType>(scalars->GetNumberOfTuples()) != count) {
+    itkGenericExceptionMacro(<< "the image has " << scalars->GetNumberOfTuples() << " voxels for an extent of "
+                             << count);
+  }
 
-  // Not in place: the result gets its own buffer, also when the two pixel types are equal.
-  auto caster = itk::CastImageFilter<InputImage, OutputImage>::New();
-  caster->SetInput(importer->GetOutput());
-  caster->Update();
-  typename OutputImage::Pointer result = caster->GetOutput();
-  result->DisconnectPipeline();
+  typename OutputImage::DirectionType direction;
+  const vtkMatrix3x3* matrix = image->GetDirectionMatrix();
+  for (unsigned int i = 0; i < 3; ++i)
+    for (unsigned int j = 0; j < 3; ++j)
+      direction[i][j] = matrix->GetElement(static_cast<int>(i), static_cast<int>(j));
+
+  auto result = OutputImage::New();
+  result->SetRegions(typename OutputImage::RegionType(start, size));
+  result->SetSpacing(image->GetSpacing());
+  result->SetOrigin(image->GetOrigin());
+  result->SetDirection(direction);
+  result->Allocate();
+  const auto* from = static_cast<const TInputPixel*>(scalars->GetVoidPointer(0));
+  std::transform(from, from + count, result->GetBufferPointer(),
+                 [](TInputPixel value) { return static_cast<TOutputPixel>(value); });
   return result;
 }
 
@@ -75,10 +86,8 @@ typename TOutputImage::Pointer ConvertVtkToItk(vtkSmartPointer<vtkImageData> ima
   return nullptr;
 }
 
-#define NORVID_VTK_CONVERT(TPixel)                                                                               \
-  template itk::Image<TPixel, 3>::Pointer ConvertVtkToItk<itk::Image<TPixel, 3>>(vtkSmartPointer<vtkImageData>); \
-  template void ConnectPipelines<itk::Image<TPixel, 3>>(                                                         \
-      vtkImageExport*, itk::SmartPointer<itk::VTKImageImport<itk::Image<TPixel, 3>>>);
+#define NORVID_VTK_CONVERT(TPixel) \
+  template itk::Image<TPixel, 3>::Pointer ConvertVtkToItk<itk::Image<TPixel, 3>>(vtkSmartPointer<vtkImageData>);
 NORVID_VTK_CONVERT(short)
 NORVID_VTK_CONVERT(unsigned short)
 NORVID_VTK_CONVERT(char)

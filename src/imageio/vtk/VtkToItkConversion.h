@@ -1,7 +1,8 @@
 #pragma once
 // vtkImageData (3-D, one component) to a new itk::Image of a chosen pixel type. Geometry: size and start index
-// from the whole extent, spacing and origin kept, identity direction. Values use the plain numeric conversion
-// (float to integer truncates toward zero). The result owns its voxels.
+// from the extent, spacing, origin and direction kept. Values use the plain numeric conversion (float to
+// integer truncates toward zero). The result owns its voxels: a plain copy of VTK's buffer, whose layout
+// (x fastest, then y, then z) is ITK's.
 //
 // Pixel types handled, with the scalar type names VTK reports: "short", "unsigned short", "char",
 // "unsigned char", "int", "unsigned int", "double", "float".
@@ -10,12 +11,6 @@
 #include <vtkSmartPointer.h>
 
 #include "ImageTypes.h"
-
-class vtkImageExport;
-namespace itk {
-template <typename TOutputImage>
-class VTKImageImport;
-}
 
 // Chooses the source type by the image's scalar type name. Null, with "Error, input pixel type : <name>
 // unknown !" on standard error, for any other scalar type. Instances: itk::Image<P, 3> for the eight types.
@@ -27,16 +22,8 @@ typename TOutputImage::Pointer ConvertVtkToItk(vtkSmartPointer<vtkImageData> ima
 template <class TInputPixel, class TOutputPixel>
 typename itk::Image<TOutputPixel, 3>::Pointer ImportVtkImage(vtkSmartPointer<vtkImageData> image);
 
-// Hands the exporter's callbacks and user data to the importer (the image import reads VTK's buffer in place).
-// Instances: the importers of the eight 3-D types.
-template <class TImage>
-void ConnectPipelines(vtkImageExport* exporter, itk::SmartPointer<itk::VTKImageImport<TImage>> importer);
-
-#define NORVID_VTK_CONVERT(TPixel)                                                       \
-  extern template itk::Image<TPixel, 3>::Pointer ConvertVtkToItk<itk::Image<TPixel, 3>>( \
-      vtkSmartPointer<vtkImageData>);                                                    \
-  extern template void ConnectPipelines<itk::Image<TPixel, 3>>(                          \
-      vtkImageExport*, itk::SmartPointer<itk::VTKImageImport<itk::Image<TPixel, 3>>>);
+#define NORVID_VTK_CONVERT(TPixel) \
+  extern template itk::Image<TPixel, 3>::Pointer ConvertVtkToItk<itk::Image<TPixel, 3>>(vtkSmartPointer<vtkImageData>);
 NORVID_VTK_CONVERT(short)
 NORVID_VTK_CONVERT(unsigned short)
 NORVID_VTK_CONVERT(char)

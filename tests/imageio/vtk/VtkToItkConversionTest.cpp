@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <itkMacro.h>
 #include <vtkImageData.h>
+#include <vtkMatrix3x3.h>
 #include <vtkSmartPointer.h>
 #include <vtkType.h>
 
@@ -81,6 +82,51 @@ TEST(VtkToItkConversion, KeepsExtentSpacingAndOrigin) {
   }
 }
 
+// Every voxel of an image with a shifted extent, a rotated direction and uneven sides lands on the same
+// index with the same value: a copy that mixes up the axes, the strides or the start shows here.
+TEST(VtkToItkConversion, KeepsEveryVoxelAndTheWholeGeometry) {
+  const int extent[6] = {-2, 4, 3, 6, 1, 5};  // 7 x 4 x 5 voxels
+  auto source = vtkImage(VTK_INT, extent);
+  source->SetSpacing(0.9, 1.25, 3);
+  source->SetOrigin(-90.5, 12, 0.25);
+  const double rotation[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+  source->SetDirectionMatrix(rotation);
+  auto valueAt = [](int x, int y, int z) { return x * 10000 + y * 100 + z; };
+  for (int z = extent[4]; z <= extent[5]; ++z)
+    for (int y = extent[2]; y <= extent[3]; ++y)
+      for (int x = extent[0]; x <= extent[1]; ++x)
+        *static_cast<int*>(source->GetScalarPointer(x, y, z)) = valueAt(x, y, z);
+
+  auto image = ConvertVtkToItk<itk::Image<double, 3>>(source);
+  ASSERT_TRUE(image);
+  const auto region = image->GetLargestPossibleRegion();
+  EXPECT_EQ(region.GetIndex(), (itk::Index<3>{{-2, 3, 1}}));
+  EXPECT_EQ(region.GetSize(), (itk::Size<3>{{7, 4, 5}}));
+  EXPECT_EQ(image->GetBufferedRegion(), region);
+  const double spacing[3] = {0.9, 1.25, 3};
+  const double origin[3] = {-90.5, 12, 0.25};
+  for (unsigned int i = 0; i < 3; ++i) {
+    EXPECT_EQ(image->GetSpacing()[i], spacing[i]);
+    EXPECT_EQ(image->GetOrigin()[i], origin[i]);
+    for (unsigned int j = 0; j < 3; ++j)
+      EXPECT_EQ(image->GetDirection()[i][j], rotation[3 * i + j]) << i << "," << j;
+  }
+  int wrong = 0;
+  for (int z = extent[4]; z <= extent[5]; ++z)
+    for (int y = extent[2]; y <= extent[3]; ++y)
+      for (int x = extent[0]; x <= extent[1]; ++x)
+        if (image->GetPixel({{x, y, z}}) != valueAt(x, y, z))
+          ++wrong;
+  EXPECT_EQ(wrong, 0);
+  // The same point in space in both libraries.
+  double vtkPoint[3];
+  source->TransformIndexToPhysicalPoint(4, 3, 5, vtkPoint);
+  itk::Point<double, 3> itkPoint;
+  image->TransformIndexToPhysicalPoint({{4, 3, 5}}, itkPoint);
+  for (unsigned int d = 0; d < 3; ++d)
+    EXPECT_NEAR(itkPoint[d], vtkPoint[d], 1e-9);
+}
+
 template <class TPixel>
 void expectEveryScalarTypeAccepted() {
   const int types[] = {VTK_SHORT, VTK_UNSIGNED_SHORT, VTK_CHAR,   VTK_UNSIGNED_CHAR,
@@ -134,6 +180,14 @@ TEST(VtkToItkConversion, SeveralComponentsRaiseTheLibraryException) {
   const int extent[6] = {0, 1, 0, 1, 0, 0};
   auto source = vtkImage(VTK_FLOAT, extent, 3);
   EXPECT_THROW(ConvertVtkToItk<ImageTypeFloat3D>(source), itk::ExceptionObject);
+}
+
+TEST(VtkToItkConversion, ScalarsOfAnotherTypeOrNoneRaiseTheLibraryException) {
+  auto shorts = row(VTK_SHORT, {1, 2});
+  EXPECT_THROW((ImportVtkImage<float, float>(shorts)), itk::ExceptionObject);
+  auto empty = vtkSmartPointer<vtkImageData>::New();
+  empty->SetDimensions(2, 2, 1);
+  EXPECT_THROW((ImportVtkImage<float, float>(empty)), itk::ExceptionObject);
 }
 
 TEST(VtkToItkConversion, FloatMaskToUnsignedCharDirectly) {
