@@ -14,6 +14,7 @@
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QVTKOpenGLNativeWidget.h>
+#include "ViewWidget.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

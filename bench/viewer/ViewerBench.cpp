@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QSurfaceFormat>
 #include <QVTKOpenGLNativeWidget.h>
+#include "ViewWidget.h"
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -53,9 +54,8 @@ int main(int argc, char** argv) {
   auto* layout = new QHBoxLayout(&window);
   vtkSmartPointer<vtkGenericOpenGLRenderWindow> windows[3];
   for (int i = 0; i < 3; ++i) {
-    auto* widget = new QVTKOpenGLNativeWidget(&window);
-    windows[i] = vtkSmartPointer<vtkGenericOpenGLRenderWindow>::New();
-    widget->setRenderWindow(windows[i]);
+    auto* widget = new ViewWidget(&window);
+    windows[i] = widget->renderWindow();
     if (getenv("BENCH_NO_MSAA"))
       windows[i]->SetMultiSamples(0);
     widget->setFixedSize(400, 400);

@@ -38,16 +38,13 @@ fMainWindow::fMainWindow() : QMainWindow(nullptr) {
   createMenus();
   setStatusBar(m_statusBar);
 
-  // One render window per view widget; the image managers attach their views to them.
+  // Each view widget has its render window; the image managers attach their views to them.
   m_sagittalView = new ViewWidget(m_sagittalFrame);
   m_axialView = new ViewWidget(m_axialFrame);
   m_coronalView = new ViewWidget(m_coronalFrame);
-  m_sagittalRenderWindow = vtkSmartPointer<vtkGenericOpenGLRenderWindow>::New();
-  m_axialRenderWindow = vtkSmartPointer<vtkGenericOpenGLRenderWindow>::New();
-  m_coronalRenderWindow = vtkSmartPointer<vtkGenericOpenGLRenderWindow>::New();
-  m_sagittalView->setRenderWindow(m_sagittalRenderWindow);
-  m_axialView->setRenderWindow(m_axialRenderWindow);
-  m_coronalView->setRenderWindow(m_coronalRenderWindow);
+  m_sagittalRenderWindow = m_sagittalView->renderWindow();
+  m_axialRenderWindow = m_axialView->renderWindow();
+  m_coronalRenderWindow = m_coronalView->renderWindow();
   for (auto* view : {m_sagittalView, m_axialView, m_coronalView}) {
     view->setAttribute(Qt::WA_MouseTracking);
     view->installEventFilter(new ViewDigitKeys(view));

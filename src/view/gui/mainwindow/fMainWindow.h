@@ -15,7 +15,6 @@
 #include <QStringList>
 #include <QTableWidget>
 #include <QTableWidgetItem>
-#include <QVTKOpenGLNativeWidget.h>
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkImageData.h>
 #include <vtkSmartPointer.h>
@@ -33,6 +32,7 @@
 #include "fRegistrationDialog.h"
 #include "MaskLabelVisibility.h"
 #include "MaskSaveState.h"
+#include "ViewWidget.h"
 #include "ViewerHost.h"
 #include "ImageTypes.h"
 #include "PointVal.h"
@@ -110,9 +110,9 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
   std::vector<ApplicationMenuEntry> m_preprocessingEntries;
 
   // Views: one render window per view widget, shared by every image's view of that orientation.
-  QVTKOpenGLNativeWidget* m_sagittalView = nullptr;
-  QVTKOpenGLNativeWidget* m_axialView = nullptr;
-  QVTKOpenGLNativeWidget* m_coronalView = nullptr;
+  ViewWidget* m_sagittalView = nullptr;
+  ViewWidget* m_axialView = nullptr;
+  ViewWidget* m_coronalView = nullptr;
   vtkSmartPointer<vtkGenericOpenGLRenderWindow> m_sagittalRenderWindow;
   vtkSmartPointer<vtkGenericOpenGLRenderWindow> m_axialRenderWindow;
   vtkSmartPointer<vtkGenericOpenGLRenderWindow> m_coronalRenderWindow;

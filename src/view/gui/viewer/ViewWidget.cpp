@@ -3,45 +3,161 @@
 
 #include "ViewWidget.h"
 
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QVTKInteractor.h>
 #include <QVTKRenderWindowAdapter.h>
-#include <vtkGenericOpenGLRenderWindow.h>
+
+#include <vtkCallbackCommand.h>
+#include <vtkInteractorStyleTrackballCamera.h>
+#include <vtkNew.h>
+#include <vtkOpenGLFramebufferObject.h>
 #include <vtkOpenGLState.h>
 
-#include <cmath>
+#include <cstdint>
+#include <cstring>
 
-void ViewWidget::paintGL() {
-  if (!RenderWindowAdapter || !RenderWindow) {
-    QVTKOpenGLNativeWidget::paintGL();
+#include "ViewContext.h"
+#include "ViewRenderWindow.h"
+
+ViewWidget::ViewWidget(QWidget* parent)
+    : QWidget(parent), m_context(ViewContext::acquire()), m_window(vtkSmartPointer<ViewRenderWindow>::New()) {
+  // As VTK's own widget: keys and pointer moves reach the view, and the frame covers the whole widget.
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  setAttribute(Qt::WA_Hover);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  grabGesture(Qt::PinchGesture);
+  grabGesture(Qt::PanGesture);
+  grabGesture(Qt::TapGesture);
+  grabGesture(Qt::TapAndHoldGesture);
+  grabGesture(Qt::SwipeGesture);
+
+  m_window->SetSharedState(m_context->state());
+  m_window->SetReadyForRendering(false);
+  m_window->SetFrameBlitModeToNoBlit();
+  vtkNew<QVTKInteractor> interactor;
+  m_window->SetInteractor(interactor);
+  interactor->Initialize();
+  vtkNew<vtkInteractorStyleTrackballCamera> style;
+  interactor->SetInteractorStyle(style);
+
+  auto onFrame = vtkSmartPointer<vtkCallbackCommand>::New();
+  onFrame->SetClientData(this);
+  onFrame->SetCallback(
+      [](vtkObject*, unsigned long, void* self, void*) { static_cast<ViewWidget*>(self)->takeFrame(); });
+  m_observers.push_back(m_window->AddObserver(vtkCommand::WindowFrameEvent, onFrame));
+  auto onDeferred = vtkSmartPointer<vtkCallbackCommand>::New();
+  onDeferred->SetClientData(this);
+  onDeferred->SetCallback([](vtkObject*, unsigned long, void* self, void*) {
+    auto* widget = static_cast<ViewWidget*>(self);
+    if (widget->m_renderQueued)
+      return;
+    widget->m_renderQueued = true;
+    QMetaObject::invokeMethod(
+        widget, [widget]() { widget->render(); }, Qt::QueuedConnection);
+  });
+  m_observers.push_back(m_window->AddObserver(ViewRenderWindow::DeferredRenderEvent, onDeferred));
+}
+
+ViewWidget::~ViewWidget() {
+  for (unsigned long observer : m_observers)
+    m_window->RemoveObserver(observer);
+  if (m_adapter) {
+    // The adapter lets go of the window's resources, which needs the context current.
+    m_context->makeCurrent();
+    m_adapter.reset();
+  }
+}
+
+vtkGenericOpenGLRenderWindow* ViewWidget::renderWindow() const {
+  return m_window;
+}
+
+QVTKInteractor* ViewWidget::interactor() const {
+  return QVTKInteractor::SafeDownCast(m_window->GetInteractor());
+}
+
+bool ViewWidget::attach() {
+  if (m_adapter)
+    return true;
+  if (!m_context->makeCurrent())
+    return false;
+  vtkOpenGLState* state = m_window->GetState();
+  state->Reset();
+  state->vtkglDepthFunc(GL_LEQUAL);
+  m_adapter = std::make_unique<QVTKRenderWindowAdapter>(m_context->context(), m_window.Get(), this);
+  m_adapter->resize(width(), height());
+  return true;
+}
+
+void ViewWidget::render() {
+  m_renderQueued = false;
+  if (m_adapter)
+    m_window->Render();
+}
+
+void ViewWidget::takeFrame() {
+  // A frame drawn without swapping (a pick, a capture) is not shown.
+  if (m_window->GetDoubleBuffer() && !m_window->GetSwapBuffers())
+    return;
+  vtkOpenGLFramebufferObject* display = m_window->GetDisplayFramebuffer();
+  const int* size = display ? display->GetLastSize() : nullptr;
+  if (!size || size[0] <= 0 || size[1] <= 0)
+    return;
+  const int width = size[0], height = size[1];
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  m_pixels.resize(rowBytes * static_cast<size_t>(height));
+  if (!m_window->ReadShownFrame(width, height, m_pixels.data()))
+    return;
+
+  if (m_frame.width() != width || m_frame.height() != height)
+    m_frame = QImage(width, height, QImage::Format_RGB32);
+  // OpenGL's rows run bottom up; the view is opaque, whatever alpha VTK left.
+  for (int y = 0; y < height; ++y) {
+    const auto* source = reinterpret_cast<const std::uint32_t*>(m_pixels.data() + rowBytes * (height - 1 - y));
+    auto* target = reinterpret_cast<std::uint32_t*>(m_frame.scanLine(y));
+    for (int x = 0; x < width; ++x)
+      target[x] = source[x] | 0xff000000u;
+  }
+  m_frame.setDevicePixelRatio(devicePixelRatioF());
+  if (!m_painting)
+    update();
+}
+
+QImage ViewWidget::grabFramebuffer() {
+  if (attach()) {
+    const QScopedValueRollback<bool> painting(m_painting, true);
+    m_adapter->paint();
+  }
+  return m_frame.copy();
+}
+
+bool ViewWidget::event(QEvent* event) {
+  if (m_adapter)
+    m_adapter->handleEvent(event);
+  return QWidget::event(event);
+}
+
+void ViewWidget::paintEvent(QPaintEvent*) {
+  if (attach()) {
+    const QScopedValueRollback<bool> painting(m_painting, true);
+    m_adapter->paint();
+  }
+  QPainter painter(this);
+  if (m_frame.isNull()) {
+    painter.fillRect(rect(), Qt::black);
     return;
   }
-  const double ratio = devicePixelRatioF();
-  const int width = static_cast<int>(std::lround(this->width() * ratio));
-  const int height = static_cast<int>(std::lround(this->height() * ratio));
-  const int* frame = RenderWindow->GetSize();
-  if (frame[0] != width || frame[1] != height) {
-    // A frame of another size (between a resize and the next render) needs the base class's scaling blit.
-    QVTKOpenGLNativeWidget::paintGL();
-    return;
-  }
-  RenderWindowAdapter->paint();
-  // A render may have made another context current (progress events repaint other widgets).
-  makeCurrent();
-  vtkOpenGLState* state = RenderWindow->GetState();
-  state->PushDrawFramebufferBinding();
-  state->vtkglBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebufferObject());
-  state->vtkglDrawBuffer(GL_COLOR_ATTACHMENT0);
-  {
-    const vtkOpenGLState::ScopedglEnableDisable scissor(state, GL_SCISSOR_TEST);
-    state->vtkglDisable(GL_SCISSOR_TEST);
-    RenderWindow->BlitDisplayFramebuffer(0, 0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
-  {
-    // Opaque everywhere, as the base class leaves it, so that a compositing desktop does not blend the view.
-    const vtkOpenGLState::ScopedglColorMask mask(state);
-    const vtkOpenGLState::ScopedglClearColor colour(state);
-    state->vtkglColorMask(false, false, false, true);
-    state->vtkglClearColor(0.0, 0.0, 0.0, 1.0);
-    state->vtkglClear(GL_COLOR_BUFFER_BIT);
-  }
-  state->PopDrawFramebufferBinding();
+  // Between a resize and its render the last frame is stretched over the new size.
+  painter.drawImage(QRectF(rect()), m_frame);
+}
+
+void ViewWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (m_adapter)
+    m_adapter->resize(width(), height());
 }

@@ -1,18 +1,51 @@
 #pragma once
-// The widget a view draws in: VTK's OpenGL widget, with its frame handed to Qt by a plain copy.
-#include <QVTKOpenGLNativeWidget.h>
+// The widget a view draws in. Its render window draws in the one context all views share (ViewContext);
+// each finished frame is read back and painted like any other widget's contents, so that the window needs
+// no OpenGL composition and the views need one context between them instead of one each.
+#include <QImage>
+#include <QWidget>
 
-class ViewWidget : public QVTKOpenGLNativeWidget {
+#include <memory>
+#include <vector>
+
+#include <vtkSmartPointer.h>
+
+class QVTKInteractor;
+class QVTKRenderWindowAdapter;
+class ViewContext;
+class ViewRenderWindow;
+class vtkGenericOpenGLRenderWindow;
+
+class ViewWidget : public QWidget {
   Q_OBJECT
 
  public:
-  using QVTKOpenGLNativeWidget::QVTKOpenGLNativeWidget;
+  explicit ViewWidget(QWidget* parent = nullptr);
+  ~ViewWidget() override;
+
+  // The widget's own window, with a Qt interactor; it draws once the widget is first painted.
+  vtkGenericOpenGLRenderWindow* renderWindow() const;
+  QVTKInteractor* interactor() const;
+  // What the view shows: its last frame, after the render that is due (a first one, or after a resize).
+  QImage grabFramebuffer();
 
  protected:
-  // The base class hands VTK's frame to the widget's framebuffer with a filtered blit under VTK's scissor
-  // box; a software renderer (Mesa's llvmpipe) draws such a blit with a shader it compiles in every context,
-  // 25 to 40 ms per view on the first frame. When the two framebuffers have one size the frame is copied
-  // unfiltered with the scissor test off instead, which the renderer does as a plain memory copy; the
-  // pixels are the same, and a GPU copies either way.
-  void paintGL() override;
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // Connects the window to the shared context the first time the view is drawn, at its settled size.
+  bool attach();
+  void render();
+  void takeFrame();
+
+  std::shared_ptr<ViewContext> m_context;
+  vtkSmartPointer<ViewRenderWindow> m_window;
+  std::unique_ptr<QVTKRenderWindowAdapter> m_adapter;
+  std::vector<unsigned long> m_observers;
+  std::vector<unsigned char> m_pixels;
+  QImage m_frame;
+  bool m_painting = false;
+  bool m_renderQueued = false;
 };

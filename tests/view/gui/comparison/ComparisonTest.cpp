@@ -13,7 +13,7 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QTest>
-#include <QVTKOpenGLNativeWidget.h>
+#include "ViewWidget.h"
 #include <QWheelEvent>
 #include <cmath>
 #include <filesystem>
@@ -104,7 +104,7 @@ class ComparisonTest : public ::testing::Test {
            : view == 1 ? window().m_coronalRenderWindow.Get()
                        : window().m_sagittalRenderWindow.Get();
   }
-  QVTKOpenGLNativeWidget* widget(int view) {
+  ViewWidget* widget(int view) {
     return view == 0 ? window().m_axialView : view == 1 ? window().m_coronalView : window().m_sagittalView;
   }
 

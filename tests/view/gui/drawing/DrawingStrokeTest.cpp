@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
-#include <QVTKOpenGLNativeWidget.h>
+#include "ViewWidget.h"
 #include <set>
 #include <utility>
 #include <vector>
@@ -236,7 +236,7 @@ TEST(DrawingStroke, AStrokeShowsInTheImagesOtherViewsWhenTheDragEnds) {
   chooseTool(w, w.window.m_drawingPanel->m_freeHandButton, 4, 0);  // label 4, blue
   // Read a third of a voxel off the voxel's centre, clear of the cursor's cross through it.
   auto blueInCoronal = [&]() {
-    const QImage frame = static_cast<QVTKOpenGLNativeWidget*>(w.viewWidget(1))->grabFramebuffer();
+    const QImage frame = static_cast<ViewWidget*>(w.viewWidget(1))->grabFramebuffer();
     const QPoint centre = w.widgetPointOfVoxel(1, 5, y, k), next = w.widgetPointOfVoxel(1, 5, y, k + 1);
     const QRgb pixel = frame.pixel(centre + (next - centre) / 3);
     return qBlue(pixel) - qRed(pixel) > 40;

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
-#include <QVTKOpenGLNativeWidget.h>
+#include "ViewWidget.h"
 #include <QWheelEvent>
 #include <functional>
 #include <algorithm>
@@ -35,7 +35,7 @@
 
 namespace {
 
-QVTKOpenGLNativeWidget* viewWidget(fMainWindow& window, int view) {
+ViewWidget* viewWidget(fMainWindow& window, int view) {
   return view == 0 ? window.m_axialView : view == 1 ? window.m_coronalView : window.m_sagittalView;
 }
 
@@ -63,7 +63,7 @@ struct CrossSeen {
 };
 
 // Looks at the frame of a view for the cross through the cursor's voxel, spanning the shown slice.
-CrossSeen crossInFrame(QVTKOpenGLNativeWidget* widget, Slicer* view) {
+CrossSeen crossInFrame(ViewWidget* widget, Slicer* view) {
   const QImage frame = widget->grabFramebuffer();
   double origin[3], spacing[3];
   view->GetInputOrigin(origin);
@@ -192,7 +192,7 @@ TEST_F(CursorCrossTest, TheCrossShowsInEveryShownViewAfterEachAction) {
       QApplication::setActiveWindow(m_window.get());
   };
   auto images = [this]() {
-    std::vector<std::pair<QVTKOpenGLNativeWidget*, Slicer*>> views;
+    std::vector<std::pair<ViewWidget*, Slicer*>> views;
     SlicerManager* shown = nullptr;
     for (SlicerManager* manager : m_window->m_slicerManagers)
       if (manager->GetSlicer(0)->GetDisplayMode())
@@ -203,7 +203,7 @@ TEST_F(CursorCrossTest, TheCrossShowsInEveryShownViewAfterEachAction) {
     return views;
   };
   auto comparison = [this]() {
-    std::vector<std::pair<QVTKOpenGLNativeWidget*, Slicer*>> views;
+    std::vector<std::pair<ViewWidget*, Slicer*>> views;
     const auto viewers = m_window->GetComparisonViewers();
     for (std::size_t i = 0; i < viewers.size(); ++i)
       views.emplace_back(viewWidget(*m_window, static_cast<int>(i)), viewers[i].Get());
@@ -215,7 +215,7 @@ TEST_F(CursorCrossTest, TheCrossShowsInEveryShownViewAfterEachAction) {
   struct Action {
     const char* what;
     std::function<void()> act;
-    std::function<std::vector<std::pair<QVTKOpenGLNativeWidget*, Slicer*>>()> views;
+    std::function<std::vector<std::pair<ViewWidget*, Slicer*>>()> views;
   };
   const Action actions[] = {
       {"the first image loaded", [&]() { load(first); }, images},

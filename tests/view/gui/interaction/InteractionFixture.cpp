@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
-#include <QVTKOpenGLNativeWidget.h>
+#include "ViewWidget.h"
 #include <QWheelEvent>
 #include <filesystem>
 
@@ -89,7 +89,7 @@ void WindowTest::load(const std::vector<std::string>& names, const std::vector<V
   QApplication::processEvents();
 }
 
-QVTKOpenGLNativeWidget* WindowTest::widget(int view) {
+ViewWidget* WindowTest::widget(int view) {
   switch (view) {
     case 0:
       return window().m_axialView;

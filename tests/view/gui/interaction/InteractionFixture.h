@@ -13,7 +13,7 @@
 #include "TestSupport.h"
 #include "fMainWindow.h"
 
-class QVTKOpenGLNativeWidget;
+class ViewWidget;
 class SlicerManager;
 class Slicer;
 
@@ -39,7 +39,7 @@ class WindowTest : public ::testing::Test {
   void load(const std::vector<std::string>& names, const std::vector<Volume>& volumes);
   SlicerManager* image(int i) { return window().m_slicerManagers.at(static_cast<size_t>(i)); }
   // The view widget of view index 0 (axial), 1 (coronal) or 2 (sagittal).
-  QVTKOpenGLNativeWidget* widget(int view);
+  ViewWidget* widget(int view);
   // The widget position (Qt coordinates) at which `view` of `manager` shows the world point `world`.
   QPoint widgetPointOf(SlicerManager* manager, int view, const double world[3]);
   // World centre of voxel `index` in the input of `view` of `manager`.

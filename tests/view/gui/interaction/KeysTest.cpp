@@ -1,7 +1,7 @@
 // Keys over the shown view: image order digits, label isolation with Control, Shift and Alt, and the view
 // keys l, h, m, r and a.
 #include <QTabWidget>
-#include <QVTKOpenGLNativeWidget.h>
+#include "ViewWidget.h"
 
 #include <vtkCamera.h>
 #include <vtkImageActor.h>

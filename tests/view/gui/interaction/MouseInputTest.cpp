@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTabWidget>
-#include <QVTKOpenGLNativeWidget.h>
+#include "ViewWidget.h"
 
 #include <vtkCamera.h>
 #include <vtkImageData.h>

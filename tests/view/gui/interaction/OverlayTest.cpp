@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
-#include <QVTKOpenGLNativeWidget.h>
+#include "ViewWidget.h"
 #include <algorithm>
 #include <vector>
 

@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QTest>
-#include <QVTKOpenGLNativeWidget.h>
+#include "ViewWidget.h"
 #include <set>
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTest>
-#include <QVTKOpenGLNativeWidget.h>
+#include "ViewWidget.h"
 #include <algorithm>
 #include <vector>
 
@@ -20,7 +20,7 @@ using interaction::WindowTest;
 namespace {
 
 // The lower-left quarter of a view's frame, where the view's name is written in white.
-QImage lowerLeft(QVTKOpenGLNativeWidget* view) {
+QImage lowerLeft(ViewWidget* view) {
   const QImage frame = view->grabFramebuffer();
   return frame.copy(0, frame.height() / 2, frame.width() / 2, frame.height() - frame.height() / 2);
 }
@@ -40,7 +40,7 @@ std::vector<QPoint> whitePixels(const QImage& image) {
 
 // Width in pixels of the image's bright frame along the row a quarter of the way down a view's frame (the
 // cursor cross runs through the middle).
-int frameWidth(QVTKOpenGLNativeWidget* view) {
+int frameWidth(ViewWidget* view) {
   const QImage frame = view->grabFramebuffer();
   const int y = frame.height() / 4;
   int first = -1, last = -1;

@@ -1,6 +1,6 @@
 // Right-button drags on the shown view change window and level of the shown image's grey presets; a file's
 // own name picks its colour preset at load.
-#include <QVTKOpenGLNativeWidget.h>
+#include "ViewWidget.h"
 #include <cmath>
 
 #include <vtkImageData.h>

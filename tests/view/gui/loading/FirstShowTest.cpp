@@ -77,7 +77,7 @@ std::unique_ptr<fMainWindow> windowWithImage(const std::string& file) {
   return window;
 }
 
-std::vector<QVTKOpenGLNativeWidget*> viewsOf(fMainWindow& window) {
+std::vector<ViewWidget*> viewsOf(fMainWindow& window) {
   return {window.m_axialView, window.m_coronalView, window.m_sagittalView};
 }
 
@@ -96,7 +96,7 @@ TEST(StartupShow, SettlesOnTheLayoutAPlainShowEndsWithAfterItsLaterPasses) {
   ASSERT_TRUE(guitest::waitForViewsSized(viewsOf(*plain)));
   QTest::qWait(300);
   auto settled = windowWithImage(file);
-  const std::vector<QVTKOpenGLNativeWidget*> views = viewsOf(*settled);
+  const std::vector<ViewWidget*> views = viewsOf(*settled);
   SettledShow::showMaximized(settled.get(), {views.begin(), views.end()});
   ASSERT_TRUE(QTest::qWaitForWindowExposed(settled.get()));
   ASSERT_TRUE(guitest::waitForViewsSized(viewsOf(*settled)));
@@ -118,9 +118,9 @@ TEST(StartupShow, EachViewDrawsOnceAtItsSettledSizeInAWindowMappedAtItsSettledSi
   testsupport::TempDir dir("first-show");
   auto window = windowWithImage(writeImage(dir));
   ASSERT_EQ(window->m_slicerManagers.size(), 1u);
-  const std::vector<QVTKOpenGLNativeWidget*> views = viewsOf(*window);
+  const std::vector<ViewWidget*> views = viewsOf(*window);
   std::vector<std::unique_ptr<FrameSizes>> frames;
-  for (QVTKOpenGLNativeWidget* view : views)
+  for (ViewWidget* view : views)
     frames.push_back(std::make_unique<FrameSizes>(view->renderWindow()));
   window->winId();  // the native window exists before the show, so its expose can be watched
   FirstExpose expose;

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QVTKOpenGLNativeWidget.h>
+#include "ViewWidget.h"
 #include <QtTest/QTest>
 #include <filesystem>
 #include <sstream>
@@ -135,7 +135,7 @@ bool everyViewShowsAnImage(fMainWindow& window, std::string* blank) {
     manager->Render();
   QApplication::processEvents();
   bool all = true;
-  const std::pair<const char*, QVTKOpenGLNativeWidget*> views[] = {
+  const std::pair<const char*, ViewWidget*> views[] = {
       {"axial", window.m_axialView}, {"coronal", window.m_coronalView}, {"sagittal", window.m_sagittalView}};
   for (const auto& view : views) {
     const QImage frame = view.second->grabFramebuffer();

@@ -2,16 +2,16 @@
 
 #include <QApplication>
 #include <QTest>
-#include <QVTKOpenGLNativeWidget.h>
+#include "ViewWidget.h"
 #include <cmath>
 
-#include <vtkRenderWindow.h>
+#include <vtkGenericOpenGLRenderWindow.h>
 
 namespace guitest {
 
 namespace {
 
-bool hasItsSize(QVTKOpenGLNativeWidget* view) {
+bool hasItsSize(ViewWidget* view) {
   if (!view->isVisible())
     return true;
   vtkRenderWindow* window = view->renderWindow();
@@ -25,12 +25,12 @@ bool hasItsSize(QVTKOpenGLNativeWidget* view) {
 
 }  // namespace
 
-bool waitForViewsSized(const std::vector<QVTKOpenGLNativeWidget*>& views, int timeoutMs) {
+bool waitForViewsSized(const std::vector<ViewWidget*>& views, int timeoutMs) {
   // Layout requests are posted events: let them resize the views before the sizes are compared.
   QApplication::processEvents();
   return QTest::qWaitFor(
       [&views]() {
-        for (QVTKOpenGLNativeWidget* view : views)
+        for (ViewWidget* view : views)
           if (view && !hasItsSize(view))
             return false;
         return true;

@@ -1,13 +1,16 @@
-// The view widget hands VTK's frame to Qt by a plain copy: what it shows must be what VTK's own widget shows,
-// opaque everywhere, with translucent layers (the image under the mask's labels) and text in the frame.
+// The view widgets draw in one shared context and hand their frames to Qt's painter: what each shows must be
+// what VTK's own widget shows, opaque everywhere, with translucent layers (the image under the mask's labels)
+// and text in the frame, however the views' renders interleave.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QVTKOpenGLNativeWidget.h>
 #include <QtTest/QTest>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkImageData.h>
@@ -21,58 +24,91 @@ namespace {
 
 // One axial view of the image with a mask of three labels in its own widget, drawn.
 struct LabelledView {
-  LabelledView(QVTKOpenGLNativeWidget* widget, ImageTypeFloat3D::Pointer image)
-      : window(vtkSmartPointer<vtkGenericOpenGLRenderWindow>::New()), manager(1, nullptr, nullptr, nullptr) {
-    widget->setRenderWindow(window);
+  LabelledView(vtkRenderWindow* window, ImageTypeFloat3D::Pointer image, int stripe)
+      : manager(1, nullptr, nullptr, nullptr) {
     manager.SetImage(image);
     manager.SetFilename("/data/labelled.nii.gz");
-    manager.SetRenderWindow(0, window);
+    manager.SetRenderWindow(0, vtkGenericOpenGLRenderWindow::SafeDownCast(window));
     mask = viewertest::makeMask(manager.GetSlicer(0)->GetImage());
     auto* voxel = static_cast<float*>(mask->GetScalarPointer());
     for (vtkIdType i = 0; i < mask->GetNumberOfPoints(); ++i)
-      voxel[i] = static_cast<float>((i / 7) % 4);  // stripes of labels 0 to 3
+      voxel[i] = static_cast<float>((i / stripe) % 4);  // stripes of labels 0 to 3
     manager.GetSlicer(0)->SetMask(mask);
     manager.SetDisplayMode(0, true);
   }
-  vtkSmartPointer<vtkGenericOpenGLRenderWindow> window;
   SlicerManager manager;
   vtkSmartPointer<vtkImageData> mask;
 };
 
-}  // namespace
-
-TEST(ViewWidget, ShowsWhatVtksOwnWidgetShowsOpaqueEverywhere) {
-  auto image = viewertest::makeImage({40, 30, 5}, {1, 1, 1}, {0, 0, 0},
-                                     [](int x, int y, int z) { return static_cast<float>(x * 20 + y * 3 + z); });
-  QWidget top;
-  auto* layout = new QHBoxLayout(&top);
-  auto* reference = new QVTKOpenGLNativeWidget(&top);
-  auto* copying = new ViewWidget(&top);
-  for (QVTKOpenGLNativeWidget* widget : std::initializer_list<QVTKOpenGLNativeWidget*>{reference, copying}) {
-    widget->setFixedSize(210, 170);
-    layout->addWidget(widget);
-  }
-  LabelledView referenceView(reference, image);
-  LabelledView copyingView(copying, image);
-  top.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
-  referenceView.manager.Render();
-  copyingView.manager.Render();
-  QApplication::processEvents();
-
-  const QImage expected = reference->grabFramebuffer().convertToFormat(QImage::Format_ARGB32);
-  const QImage shown = copying->grabFramebuffer().convertToFormat(QImage::Format_ARGB32);
-  ASSERT_EQ(shown.size(), expected.size());
+struct Compared {
   int differing = 0, translucent = 0, coloured = 0;
+};
+
+Compared compare(const QImage& shownFrame, const QImage& expectedFrame) {
+  const QImage expected = expectedFrame.convertToFormat(QImage::Format_ARGB32);
+  const QImage shown = shownFrame.convertToFormat(QImage::Format_ARGB32);
+  Compared result;
+  if (shown.size() != expected.size()) {
+    result.differing = -1;
+    return result;
+  }
   for (int y = 0; y < shown.height(); ++y) {
     for (int x = 0; x < shown.width(); ++x) {
       const QRgb pixel = shown.pixel(x, y);
-      differing += pixel != expected.pixel(x, y);
-      translucent += qAlpha(pixel) != 255;
-      coloured += std::abs(qRed(pixel) - qGreen(pixel)) > 30 || std::abs(qGreen(pixel) - qBlue(pixel)) > 30;
+      result.differing += pixel != expected.pixel(x, y);
+      result.translucent += qAlpha(pixel) != 255;
+      result.coloured += std::abs(qRed(pixel) - qGreen(pixel)) > 30 || std::abs(qGreen(pixel) - qBlue(pixel)) > 30;
     }
   }
-  EXPECT_GT(coloured, 2000) << "the labels are not drawn over the image";
-  EXPECT_EQ(differing, 0);
-  EXPECT_EQ(translucent, 0) << "of " << shown.width() * shown.height();
+  return result;
+}
+
+}  // namespace
+
+TEST(ViewWidget, EachViewOfTheSharedContextShowsWhatVtksOwnWidgetShowsOpaqueEverywhere) {
+  auto image = viewertest::makeImage({40, 30, 5}, {1, 1, 1}, {0, 0, 0},
+                                     [](int x, int y, int z) { return static_cast<float>(x * 20 + y * 3 + z); });
+  // Another image, grid and labels in the second pair, so that state one view leaves in the shared context
+  // shows in the other.
+  auto other = viewertest::makeImage({25, 50, 3}, {2, 1, 1}, {5, 0, 0},
+                                     [](int x, int y, int) { return static_cast<float>(((x / 4 + y / 5) % 2) * 300); });
+  QWidget top;
+  auto* layout = new QHBoxLayout(&top);
+  auto* reference = new QVTKOpenGLNativeWidget(&top);
+  auto* otherReference = new QVTKOpenGLNativeWidget(&top);
+  auto* view = new ViewWidget(&top);
+  auto* otherView = new ViewWidget(&top);
+  for (QWidget* widget : std::initializer_list<QWidget*>{reference, otherReference, view, otherView}) {
+    widget->setFixedSize(210, 170);
+    layout->addWidget(widget);
+  }
+  LabelledView referenceDrawing(reference->renderWindow(), image, 7);
+  LabelledView otherReferenceDrawing(otherReference->renderWindow(), other, 11);
+  LabelledView drawing(view->renderWindow(), image, 7);
+  LabelledView otherDrawing(otherView->renderWindow(), other, 11);
+  top.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+  referenceDrawing.manager.Render();
+  otherReferenceDrawing.manager.Render();
+  const QImage expected = reference->grabFramebuffer();
+  const QImage otherExpected = otherReference->grabFramebuffer();
+
+  // The two views drawn in turn, each after the other, a few times over.
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    drawing.manager.Render();
+    QApplication::processEvents();
+    const Compared shown = compare(view->grabFramebuffer(), expected);
+    otherDrawing.manager.Render();
+    QApplication::processEvents();
+    const Compared otherShown = compare(otherView->grabFramebuffer(), otherExpected);
+    for (const Compared& result : {shown, otherShown}) {
+      EXPECT_GT(result.coloured, 1000) << "the labels are not drawn over the image";
+      EXPECT_EQ(result.differing, 0);
+      EXPECT_EQ(result.translucent, 0);
+    }
+  }
+  // What the widget paints on the screen is its frame.
+  const QImage painted = view->grab().toImage();
+  EXPECT_EQ(compare(painted, expected).differing, 0);
 }

@@ -13,6 +13,7 @@
 #include <QSurfaceFormat>
 #include <QThread>
 #include <QVTKOpenGLNativeWidget.h>
+#include "ViewWidget.h"
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
@@ -121,12 +122,11 @@ int main(int argc, char** argv) {
   auto* layout = new QHBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  QVTKOpenGLNativeWidget* widgets[3];
+  ViewWidget* widgets[3];
   vtkSmartPointer<vtkGenericOpenGLRenderWindow> windows[3];
   for (int i = 0; i < 3; ++i) {
-    widgets[i] = new QVTKOpenGLNativeWidget(&window);
-    windows[i] = vtkSmartPointer<vtkGenericOpenGLRenderWindow>::New();
-    widgets[i]->setRenderWindow(windows[i]);
+    widgets[i] = new ViewWidget(&window);
+    windows[i] = widgets[i]->renderWindow();
     widgets[i]->setFixedSize(size, size);
     layout->addWidget(widgets[i]);
   }

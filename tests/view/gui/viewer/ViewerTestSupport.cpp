@@ -33,9 +33,8 @@ vtkSmartPointer<vtkImageData> makeMask(vtkImageData* like) {
 ViewWindows::ViewWindows(int count, int size) : m_Top(new QWidget) {
   auto* layout = new QHBoxLayout(m_Top.get());
   for (int i = 0; i < count; ++i) {
-    auto* widget = new QVTKOpenGLNativeWidget(m_Top.get());
-    auto window = vtkSmartPointer<vtkGenericOpenGLRenderWindow>::New();
-    widget->setRenderWindow(window);
+    auto* widget = new ViewWidget(m_Top.get());
+    vtkSmartPointer<vtkGenericOpenGLRenderWindow> window = widget->renderWindow();
     widget->setFixedSize(size, size);
     layout->addWidget(widget);
     m_Widgets.push_back(widget);

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include <QVTKOpenGLNativeWidget.h>
+#include "ViewWidget.h"
 #include <QWidget>
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkImageData.h>
@@ -28,11 +28,11 @@ class ViewWindows {
   explicit ViewWindows(int count = 3, int size = 200);
   ~ViewWindows();
   vtkGenericOpenGLRenderWindow* window(int i) const { return m_Windows[i]; }
-  QVTKOpenGLNativeWidget* widget(int i) const { return m_Widgets[i]; }
+  ViewWidget* widget(int i) const { return m_Widgets[i]; }
 
  private:
   std::unique_ptr<QWidget> m_Top;
-  std::vector<QVTKOpenGLNativeWidget*> m_Widgets;
+  std::vector<ViewWidget*> m_Widgets;
   std::vector<vtkSmartPointer<vtkGenericOpenGLRenderWindow>> m_Windows;
 };
 

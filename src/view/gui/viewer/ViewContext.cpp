@@ -1,0 +1,55 @@
+#include "ViewContext.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
+#include <vtkOpenGLShaderCache.h>
+#include <vtkOpenGLState.h>
+
+namespace {
+
+std::weak_ptr<ViewContext>& current() {
+  static std::weak_ptr<ViewContext> context;
+  return context;
+}
+
+}  // namespace
+
+std::shared_ptr<ViewContext> ViewContext::acquire() {
+  std::shared_ptr<ViewContext> context = current().lock();
+  if (!context) {
+    context.reset(new ViewContext);
+    current() = context;
+  }
+  return context;
+}
+
+ViewContext::ViewContext() : m_state(vtkSmartPointer<vtkOpenGLState>::New()) {}
+
+ViewContext::~ViewContext() {
+  if (m_context && m_context->makeCurrent(m_surface.get())) {
+    // Programs compiled since the last window let go of its resources go with the context, while it is current.
+    m_state->GetShaderCache()->ReleaseGraphicsResources(nullptr);
+    m_context->doneCurrent();
+  }
+  m_context.reset();
+  m_surface.reset();
+}
+
+bool ViewContext::makeCurrent() {
+  if (!m_context && !m_failed) {
+    auto surface = std::make_unique<QOffscreenSurface>();
+    surface->setFormat(QSurfaceFormat::defaultFormat());
+    surface->create();
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    if (!surface->isValid() || !context->create()) {
+      m_failed = true;
+      return false;
+    }
+    m_surface = std::move(surface);
+    m_context = std::move(context);
+  }
+  return m_context && m_context->makeCurrent(m_surface.get());
+}

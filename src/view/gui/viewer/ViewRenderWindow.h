@@ -1,0 +1,33 @@
+#pragma once
+// A view's render window: VTK's generic OpenGL window, drawing in the context all views share and keeping
+// its record of that context's state in the one record every such window uses. Each window keeping its own
+// record would go stale whenever another window drew in between, and would compile its own programs.
+#include <vtkCommand.h>
+#include <vtkGenericOpenGLRenderWindow.h>
+#include <vtkSmartPointer.h>
+
+class ViewRenderWindow : public vtkGenericOpenGLRenderWindow {
+ public:
+  static ViewRenderWindow* New();
+  vtkTypeMacro(ViewRenderWindow, vtkGenericOpenGLRenderWindow);
+
+  // Fired in place of a render asked for while another window of the shared context draws (an event handled
+  // during that render); the view renders again once it has finished.
+  static constexpr unsigned long DeferredRenderEvent = vtkCommand::UserEvent + 1035;
+
+  void SetSharedState(vtkOpenGLState* state);
+  vtkOpenGLState* GetState() override;
+  void Render() override;
+  // The last shown frame, width x height pixels, bottom row first, in the byte order of Qt's 32-bit formats.
+  bool ReadShownFrame(int width, int height, void* pixels);
+
+  ViewRenderWindow(const ViewRenderWindow&) = delete;
+  void operator=(const ViewRenderWindow&) = delete;
+
+ protected:
+  ViewRenderWindow() = default;
+  ~ViewRenderWindow() override = default;
+
+ private:
+  vtkSmartPointer<vtkOpenGLState> m_sharedState;
+};
