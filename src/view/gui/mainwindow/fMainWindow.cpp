@@ -120,8 +120,6 @@ fMainWindow::fMainWindow() : QMainWindow(nullptr) {
   m_currentPickedImageId.clear();
   m_currentPickedImageIndex = 0;
 
-  connect(&m_registrationDialog, &fRegistrationDialog::RegistrationSignal, this, &fMainWindow::Registration);
-
   createTemporaryFolder();
 
   m_landmarks = new Landmarks(0);
@@ -178,9 +176,6 @@ fMainWindow::fMainWindow() : QMainWindow(nullptr) {
   connect(m_drawingPanel, &fDrawingPanel::CurrentMaskOpacityChanged, this, &fMainWindow::ChangeMaskOpacity);
   connect(m_drawingPanel, &fDrawingPanel::helpClicked_Interaction, this, &fMainWindow::help_contextual);
   connect(m_drawingPanel, &fDrawingPanel::sig_ChangeLabelValuesClicked, this, &fMainWindow::CallLabelValuesChange);
-  connect(&m_histoMatcher, &fHistoMatcher::RunHistogramMatching, this, &fMainWindow::CallImageHistogramMatching);
-  connect(&m_glimraDialog, &fGlimraSegmentation::RunGlimraPipeline, this, &fMainWindow::CallGlimraPipeline);
-  connect(&m_deepMedicDialog, &fDeepMedicDialog::RunDeepMedic, this, &fMainWindow::CallDeepMedicSegmentation);
   connect(m_toolTabs, &QTabWidget::currentChanged, this, &fMainWindow::panelChanged);
   connect(m_infoTip, &fBottomImageInfoTip::MoveSlicerCursor, this, &fMainWindow::MoveSlicerCursor);
 

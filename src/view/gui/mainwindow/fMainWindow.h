@@ -20,6 +20,7 @@
 #include <vtkSmartPointer.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,17 +82,19 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
   void attachNewestImageToViews();
   void installInteractorStyles();
 
-  // Embedded dialogs, built once with the window and reused.
-  fRegistrationDialog m_registrationDialog;
-  fDeepMedicDialog m_deepMedicDialog;
-  fHistoMatcher m_histoMatcher;
+  // The dialogs of the preprocessing and segmentation menus, each built the first time it is asked for
+  // (most sessions open none of them, and each costs the start-up its widgets) and reused after that.
+  fRegistrationDialog& registrationDialog();
+  fDeepMedicDialog& deepMedicDialog();
+  fHistoMatcher& histoMatcher();
+  fGlimraSegmentation& glimraDialog();
+
   PreferencesDialog* m_preferencesDialog = nullptr;
   fDrawingPanel* m_drawingPanel = nullptr;
   fImagesPanel* m_imagesPanel = nullptr;
   fBottomImageInfoTip* m_infoTip = nullptr;
   fSegmentationPanel* m_segmentationPanel = nullptr;
   fTrainingPanel* m_trainingPanel = nullptr;
-  fGlimraSegmentation m_glimraDialog;
 
   // Menus and actions.
   QMenuBar* m_menuBar = nullptr;
@@ -297,6 +300,11 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
   std::vector<vtkSmartPointer<Slicer>> m_comparisonViewers;
 
  private:
+  std::unique_ptr<fRegistrationDialog> m_registrationDialog;
+  std::unique_ptr<fDeepMedicDialog> m_deepMedicDialog;
+  std::unique_ptr<fHistoMatcher> m_histoMatcher;
+  std::unique_ptr<fGlimraSegmentation> m_glimraDialog;
+
   void enterComparisonMode();
   // `showImages` shows the images again at once; a load or close in progress does that itself.
   void leaveComparisonMode(bool showImages);

@@ -77,24 +77,51 @@ int fMainWindow::StartExternalApplication(QString program, QStringList arguments
   return outside::StartExternalApplication(m_runningApplications, program, arguments);
 }
 
+fDeepMedicDialog& fMainWindow::deepMedicDialog() {
+  if (!m_deepMedicDialog) {
+    m_deepMedicDialog = std::make_unique<fDeepMedicDialog>();
+    connect(m_deepMedicDialog.get(), &fDeepMedicDialog::RunDeepMedic, this, &fMainWindow::CallDeepMedicSegmentation);
+  }
+  return *m_deepMedicDialog;
+}
+
+fRegistrationDialog& fMainWindow::registrationDialog() {
+  if (!m_registrationDialog) {
+    m_registrationDialog = std::make_unique<fRegistrationDialog>();
+    connect(m_registrationDialog.get(), &fRegistrationDialog::RegistrationSignal, this, &fMainWindow::Registration);
+  }
+  return *m_registrationDialog;
+}
+
+fGlimraSegmentation& fMainWindow::glimraDialog() {
+  if (!m_glimraDialog) {
+    m_glimraDialog = std::make_unique<fGlimraSegmentation>();
+    connect(m_glimraDialog.get(), &fGlimraSegmentation::RunGlimraPipeline, this, &fMainWindow::CallGlimraPipeline);
+  }
+  return *m_glimraDialog;
+}
+
 void fMainWindow::ImageSkullStripping() {
   if (m_slicerManagers.size() < 4) {
     norvid::ShowErrorMessage("This model needs the following images to work: T1CE, T1, T2, FLAIR", this, "Error");
     return;
   }
-  m_deepMedicDialog.SetDefaultModel(1);
-  m_deepMedicDialog.m_startFolder = m_lastInputFolder;
-  m_deepMedicDialog.exec();
+  fDeepMedicDialog& dialog = deepMedicDialog();
+  dialog.SetDefaultModel(1);
+  dialog.m_startFolder = m_lastInputFolder;
+  dialog.exec();
 }
 
 void fMainWindow::ImageRegistration() {
-  m_registrationDialog.m_startFolder = m_lastInputFolder;
-  m_registrationDialog.exec();
+  fRegistrationDialog& dialog = registrationDialog();
+  dialog.m_startFolder = m_lastInputFolder;
+  dialog.exec();
 }
 
 void fMainWindow::ImageGlimraPipeline() {
-  m_glimraDialog.m_startFolder = m_lastInputFolder;
-  m_glimraDialog.exec();
+  fGlimraSegmentation& dialog = glimraDialog();
+  dialog.m_startFolder = m_lastInputFolder;
+  dialog.exec();
 }
 
 void fMainWindow::CallGlimraPipeline(const std::string t1ceImage, const std::string t1Image, const std::string t2Image,

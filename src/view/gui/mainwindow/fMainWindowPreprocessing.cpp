@@ -141,11 +141,20 @@ void fMainWindow::ImageBiasCorrection() {
   });
 }
 
+fHistoMatcher& fMainWindow::histoMatcher() {
+  if (!m_histoMatcher) {
+    m_histoMatcher = std::make_unique<fHistoMatcher>();
+    connect(m_histoMatcher.get(), &fHistoMatcher::RunHistogramMatching, this, &fMainWindow::CallImageHistogramMatching);
+  }
+  return *m_histoMatcher;
+}
+
 void fMainWindow::ImageHistogramMatching() {
-  m_histoMatcher.m_startFolder = m_lastInputFolder;
-  m_histoMatcher.outputImageName->setText(m_lastInputFolder + kHistogramMatchingOutputName);
+  fHistoMatcher& dialog = histoMatcher();
+  dialog.m_startFolder = m_lastInputFolder;
+  dialog.outputImageName->setText(m_lastInputFolder + kHistogramMatchingOutputName);
   // Confirm calls CallImageHistogramMatching while the dialog is still open.
-  m_histoMatcher.exec();
+  dialog.exec();
 }
 
 void fMainWindow::CallImageHistogramMatching(const std::string referenceImage, const std::string inputImageFile,

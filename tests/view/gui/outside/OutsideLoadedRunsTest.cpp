@@ -70,7 +70,7 @@ class OutsideLoadedRunsTest : public ::testing::Test {
     }
     return paths;
   }
-  std::string skullModel() const { return window->m_deepMedicDialog.m_modelBaseFolder + "/skullStripping/"; }
+  std::string skullModel() const { return window->deepMedicDialog().m_modelBaseFolder + "/skullStripping/"; }
   float* maskVoxels() { return static_cast<float*>(window->m_mask->GetScalarPointer()); }
 
   std::unique_ptr<fMainWindow> window;
@@ -83,12 +83,12 @@ TEST_F(OutsideLoadedRunsTest, SkullStrippingNeedsFourImages) {
   window->ImageSkullStripping();
   EXPECT_EQ(boxes.texts(), QStringList({"This model needs the following images to work: T1CE, T1, T2, FLAIR"}));
   EXPECT_EQ(boxes.boxes[0].parent, window.get());
-  EXPECT_FALSE(window->m_deepMedicDialog.isVisible());
+  EXPECT_FALSE(window->deepMedicDialog().isVisible());
 }
 
 TEST_F(OutsideLoadedRunsTest, SkullStrippingOpensTheDialogOnTheSkullStrippingModel) {
   loadSubject();
-  window->m_deepMedicDialog.SetDefaultModel(0);
+  window->deepMedicDialog().SetDefaultModel(0);
   QString shownModel;
   QString startFolder;
   bool opened = false;

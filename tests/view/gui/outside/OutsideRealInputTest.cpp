@@ -105,7 +105,7 @@ class OutsideRealInputTest : public ::testing::TestWithParam<Answer> {
 TEST_P(OutsideRealInputTest, SkullStrippingRunsOnceAndItsResultLoads) {
   outsidetest::StandinLog log(dir / "standins.log");
   const std::string out = dir / "dm out";
-  fDeepMedicDialog& dialog = window->m_deepMedicDialog;
+  fDeepMedicDialog& dialog = window->deepMedicDialog();
   realinput::Steps steps;
   addMenuSteps(steps, "Skull Stripping (DeepLearning)");
   steps.then(
@@ -161,7 +161,7 @@ TEST_P(OutsideRealInputTest, PipelineRunsOnce) {
   setenv("GLIMRA_STANDIN_CALLS", callFile.c_str(), 1);
   const std::string out = dir / "pipeline out";
   fs::create_directories(out);
-  fGlimraSegmentation& dialog = window->m_glimraDialog;
+  fGlimraSegmentation& dialog = window->glimraDialog();
   realinput::Steps steps;
   addMenuSteps(steps, "Glimra Pipeline");
   steps.then(

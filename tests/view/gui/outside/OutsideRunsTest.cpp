@@ -153,8 +153,8 @@ TEST_F(OutsideRunsTest, MenuEntriesOpenTheirDialogsInTheLastInputFolder) {
     const QString* startFolder;
   };
   const Case cases[] = {
-      {&fMainWindow::ImageRegistration, &window->m_registrationDialog, &window->m_registrationDialog.m_startFolder},
-      {&fMainWindow::ImageGlimraPipeline, &window->m_glimraDialog, &window->m_glimraDialog.m_startFolder},
+      {&fMainWindow::ImageRegistration, &window->registrationDialog(), &window->registrationDialog().m_startFolder},
+      {&fMainWindow::ImageGlimraPipeline, &window->glimraDialog(), &window->glimraDialog().m_startFolder},
   };
   for (const Case& c : cases) {
     QWidget* shown = nullptr;
@@ -427,7 +427,7 @@ TEST_F(OutsideRunsTest, DeepMedicCancelRunsNothing) {
   QString question;
   outsidetest::answerLongRunning(outsidetest::Answer::Cancel, &question);
   RecordedBoxes boxes;
-  window->CallDeepMedicSegmentation(window->m_deepMedicDialog.m_modelBaseFolder + "/skullStripping/", dir / "out");
+  window->CallDeepMedicSegmentation(window->deepMedicDialog().m_modelBaseFolder + "/skullStripping/", dir / "out");
   EXPECT_EQ(question,
             "Deep Learning inference takes 5-30 minutes to run, during which Halvo will not be responsive; press OK "
             "to continue...");
@@ -440,7 +440,7 @@ TEST_F(OutsideRunsTest, DeepMedicCancelRunsNothing) {
 TEST_F(OutsideRunsTest, DeepMedicWithoutAResultIsReported) {
   StandinLog log(dir / "standins.log");
   setenv("QUILLON_STANDIN_NOOUTPUT", "DeepMedic", 1);
-  const std::string model = window->m_deepMedicDialog.m_modelBaseFolder + "/skullStripping/";
+  const std::string model = window->deepMedicDialog().m_modelBaseFolder + "/skullStripping/";
   const std::string out = dir / "dm out";
   outsidetest::answerLongRunning(outsidetest::Answer::Ok);
   RecordedBoxes boxes;
@@ -465,7 +465,7 @@ TEST_F(OutsideRunsTest, DeepMedicFailureIsReported) {
   setenv("QUILLON_STANDIN_FAIL", "DeepMedic", 1);
   outsidetest::answerLongRunning(outsidetest::Answer::Ok);
   RecordedBoxes boxes;
-  window->CallDeepMedicSegmentation(window->m_deepMedicDialog.m_modelBaseFolder + "/skullStripping/", dir / "out");
+  window->CallDeepMedicSegmentation(window->deepMedicDialog().m_modelBaseFolder + "/skullStripping/", dir / "out");
   EXPECT_EQ(boxes.texts(), QStringList({"DeepMedic returned with exit code != 0"}));
   EXPECT_EQ(window->m_progressBar->value(), 0);
 }
@@ -476,7 +476,7 @@ TEST_F(OutsideRunsTest, RunsThatLoadNothingEndWithTheirOutcomeInTheStatusBar) {
   const auto images = subject(dir / "subject");
   const std::string fixed = dir / "atlas.nii.gz";
   outsidetest::writeImage(fixed, {8, 8, 4}, ramp);
-  const std::string model = window->m_deepMedicDialog.m_modelBaseFolder + "/skullStripping/";
+  const std::string model = window->deepMedicDialog().m_modelBaseFolder + "/skullStripping/";
   const std::string out = dir / "out folder";
   auto pipeline = [&]() {
     outsidetest::answerLongRunning(outsidetest::Answer::Ok);

@@ -153,7 +153,7 @@ TEST_P(TextFitsTest, NoTextOfTheWindowItsTabsAndDialogsIsCutOff) {
   });
   window->OnPreferencesMenuClicked();
 
-  fHistoMatcher& histogram = window->m_histoMatcher;
+  fHistoMatcher& histogram = window->histoMatcher();
   histogram.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&histogram));
   for (const std::string& cut : cutOff(&histogram))

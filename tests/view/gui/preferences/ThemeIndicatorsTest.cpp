@@ -156,7 +156,7 @@ TEST_P(ThemeIndicatorsTest, EveryCheckBoxAndRadioButtonIsVisible) {
     QApplication::processEvents();
     expectVisibleIndicators(window.get(), "main window, tab " + std::to_string(tab), checked);
   }
-  for (QDialog* dialog : std::initializer_list<QDialog*>{&window->m_registrationDialog, &window->m_deepMedicDialog}) {
+  for (QDialog* dialog : std::initializer_list<QDialog*>{&window->registrationDialog(), &window->deepMedicDialog()}) {
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     expectVisibleIndicators(dialog, dialog->windowTitle().toStdString(), checked);

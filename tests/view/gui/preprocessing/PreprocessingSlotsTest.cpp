@@ -278,8 +278,8 @@ TEST(HistogramMatching, FieldsAndFilesAreCheckedReferenceFirst) {
     if (c.helpShown) {
       QWebEngineView* view = window.m_helpDialog->webView();
       // The home page loads first and stays behind the page asked for in the history.
-      static_cast<void>(QTest::qWaitFor(
-          [view] { return view->url().fileName() == "preprocessing_histoMatch.html"; }, 30000));
+      static_cast<void>(
+          QTest::qWaitFor([view] { return view->url().fileName() == "preprocessing_histoMatch.html"; }, 30000));
       EXPECT_EQ(view->url().fileName(), "preprocessing_histoMatch.html");
     }
     EXPECT_EQ(fixture.rows(), 0);
@@ -375,7 +375,7 @@ TEST(HistogramMatching, DialogRunMatchesTheInputToTheReferenceAndAddsARow) {
   const QString output = folder + "histoMatch_output.nii.gz";
   EXPECT_EQ(proposedOutput, output);
   EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("\n").toStdString();
-  EXPECT_FALSE(window.m_histoMatcher.isVisible());
+  EXPECT_FALSE(window.histoMatcher().isVisible());
   ASSERT_EQ(fixture.rows(), 2);
 
   ImageTypeFloat3D::Pointer matched = ReadImage<ImageTypeFloat3D>(output.toStdString());
