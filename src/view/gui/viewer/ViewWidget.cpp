@@ -109,19 +109,24 @@ void ViewWidget::takeFrame() {
   if (!size || size[0] <= 0 || size[1] <= 0)
     return;
   const int width = size[0], height = size[1];
-  const size_t rowBytes = static_cast<size_t>(width) * 4;
-  m_pixels.resize(rowBytes * static_cast<size_t>(height));
-  if (!m_window->ReadShownFrame(width, height, m_pixels.data()))
-    return;
-
   if (m_frame.width() != width || m_frame.height() != height)
     m_frame = QImage(width, height, QImage::Format_RGB32);
-  // OpenGL's rows run bottom up; the view is opaque, whatever alpha VTK left.
-  for (int y = 0; y < height; ++y) {
-    const auto* source = reinterpret_cast<const std::uint32_t*>(m_pixels.data() + rowBytes * (height - 1 - y));
-    auto* target = reinterpret_cast<std::uint32_t*>(m_frame.scanLine(y));
-    for (int x = 0; x < width; ++x)
-      target[x] = source[x] | 0xff000000u;
+  if (!m_window->ReadShownFrame(width, height, m_frame.bits()))
+    return;
+  // OpenGL's rows run bottom up: turned over in place. The view is opaque, whatever alpha VTK left.
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  m_row.resize(rowBytes);
+  for (int top = 0, bottom = height - 1; top <= bottom; ++top, --bottom) {
+    uchar* upper = m_frame.scanLine(top);
+    uchar* lower = m_frame.scanLine(bottom);
+    std::memcpy(m_row.data(), upper, rowBytes);
+    std::memcpy(upper, lower, rowBytes);
+    std::memcpy(lower, m_row.data(), rowBytes);
+    for (uchar* row : {upper, lower}) {
+      auto* pixel = reinterpret_cast<std::uint32_t*>(row);
+      for (int x = 0; x < width; ++x)
+        pixel[x] |= 0xff000000u;
+    }
   }
   m_frame.setDevicePixelRatio(devicePixelRatioF());
   if (!m_painting)

@@ -44,7 +44,7 @@ class ViewWidget : public QWidget {
   vtkSmartPointer<ViewRenderWindow> m_window;
   std::unique_ptr<QVTKRenderWindowAdapter> m_adapter;
   std::vector<unsigned long> m_observers;
-  std::vector<unsigned char> m_pixels;
+  std::vector<unsigned char> m_row;
   QImage m_frame;
   bool m_painting = false;
   bool m_renderQueued = false;
