@@ -23,6 +23,7 @@
 #include "InstallationLookups.h"
 #include "OpenGLCheck.h"
 #include "PathUtils.h"
+#include "AnnotationFontWarmUp.h"
 #include "RenderingSetup.h"
 #include "SanitizerSupport.h"
 #include "SettledShow.h"
@@ -123,13 +124,15 @@ int main(int argc, char** argv) {
   // The command-line images are probed and read on threads of their own while the GUI starts; the load
   // below takes what they read.
   ImageReadAhead readAhead(images.empty() ? std::vector<std::string>() : norvid::stringSplit(images, ","));
+  // So are the fonts of the views' annotations, which the first frame of an image needs.
+  keepAnnotationFontSizesCached();
+  AnnotationFontWarmUp fontWarmUp(images.empty() ? std::vector<std::string>() : norvid::stringSplit(images, ","));
   QApplication app(argc, argv);
   // Lookup failures (no data folder) become a message box from here on.
   norvid::setLookupFailureReporter([](const std::string& message) { norvid::ShowErrorMessage(message, "Error"); });
 
   runOpenGLCheckOnce(norvid::userSettingsFolder + "openglVersionCheck.txt");
   chooseViewSamplesForRenderer();
-  keepAnnotationFontSizesCached();
 
   fMainWindow window;
   window.useImagesReadAhead(&readAhead);
@@ -165,6 +168,7 @@ int main(int argc, char** argv) {
     window.LoadFromCommandLine(existingImages, comparisonMode, maskFile, tumorPointFile, tissuePointFile, maskOpacity,
                                false);
   }
+  fontWarmUp.wait();
   SettledShow::showMaximized(&window, {window.m_axialView, window.m_coronalView, window.m_sagittalView});
   window.show();
   std::setlocale(LC_NUMERIC, previousNumericLocale.c_str());

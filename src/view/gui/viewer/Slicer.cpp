@@ -150,8 +150,13 @@ Slicer::Slicer() {
   m_CursorObserverTag = Renderer->AddObserver(vtkCommand::StartEvent, cursorUpdate);
 
   m_Annotation = vtkSmartPointer<vtkCornerAnnotation>::New();
-  m_Annotation->GetTextProperty()->SetColor(1, 1, 1);
+  StyleAnnotationText(m_Annotation->GetTextProperty());
   Renderer->AddViewProp(m_Annotation);
+}
+
+void Slicer::StyleAnnotationText(vtkTextProperty* text) {
+  text->ShadowOff();
+  text->SetColor(1, 1, 1);
 }
 
 Slicer::~Slicer() {

@@ -26,6 +26,7 @@ class vtkActor2D;
 class vtkBox;
 class vtkClipPolyData;
 class vtkCornerAnnotation;
+class vtkTextProperty;
 class vtkCursor2D;
 class vtkCursor3D;
 class vtkGlyph3D;
@@ -46,6 +47,9 @@ class Slicer : public vtkImageViewer2 {
  public:
   static Slicer* New();
   vtkTypeMacro(Slicer, vtkImageViewer2);
+
+  // The style of the corner annotation's texts (the view's name, the image's name).
+  static void StyleAnnotationText(vtkTextProperty* text);
 
   // Shows `image` through `transform`; nothing unless both are given.
   void SetImage(vtkImageData* image, vtkTransform* transform);
