@@ -9,6 +9,7 @@
 
 #include <fstream>
 
+#include "AppearancePage.h"
 #include "ApplicationPreferences.h"
 #include "DialogHelpers.h"
 #include "FileUtils.h"
@@ -53,7 +54,10 @@ fMainWindow::fMainWindow() : QMainWindow(nullptr) {
   m_axialFrameGrid->addWidget(m_axialView, 0, 0);
   m_coronalFrameGrid->addWidget(m_coronalView, 0, 0);
 
-  m_preferencesDialog = new PreferencesDialog(nullptr);
+  // The stored font and theme apply now, before the panels are built; the dialog that edits them is built
+  // when it is first opened.
+  m_appearancePage = new AppearancePage();
+  m_appearancePage->Restore();
 
   m_infoTip = new fBottomImageInfoTip(m_centralWidget);
   // The dock and its (still empty) tabs go into the window before the panels: each panel then joins the
@@ -244,7 +248,10 @@ fMainWindow::~fMainWindow() {
   delete m_segmentationPanel;
   delete m_trainingPanel;
   ApplicationPreferences::Instance()->WriteToSettings();
-  delete m_preferencesDialog;
+  if (m_preferencesDialog)
+    delete m_preferencesDialog;  // and the page it took over
+  else
+    delete m_appearancePage;
   // Menus have no parent: the menu bar only shows them.
   delete m_fileMenu;
   delete m_loadMenu;

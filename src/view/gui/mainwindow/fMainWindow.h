@@ -46,6 +46,7 @@ class ImageReadAhead;
 class QTimer;
 class QDragEnterEvent;
 class QDropEvent;
+class AppearancePage;
 class PreferencesDialog;
 class fDrawingPanel;
 class fImagesPanel;
@@ -89,7 +90,9 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
   fHistoMatcher& histoMatcher();
   fGlimraSegmentation& glimraDialog();
 
-  PreferencesDialog* m_preferencesDialog = nullptr;
+  // File > Preferences, built the first time it is opened around the page start-up applied the stored
+  // font and theme with.
+  PreferencesDialog& preferencesDialog();
   fDrawingPanel* m_drawingPanel = nullptr;
   fImagesPanel* m_imagesPanel = nullptr;
   fBottomImageInfoTip* m_infoTip = nullptr;
@@ -304,6 +307,8 @@ class fMainWindow : public QMainWindow, private Ui::fMainWindow, public ViewerHo
   std::unique_ptr<fDeepMedicDialog> m_deepMedicDialog;
   std::unique_ptr<fHistoMatcher> m_histoMatcher;
   std::unique_ptr<fGlimraSegmentation> m_glimraDialog;
+  AppearancePage* m_appearancePage = nullptr;  // owned by the preferences dialog once there is one
+  PreferencesDialog* m_preferencesDialog = nullptr;
 
   void enterComparisonMode();
   // `showImages` shows the images again at once; a load or close in progress does that itself.

@@ -209,8 +209,14 @@ void fMainWindow::thresholdSpinBoxChanged() {
   WindowLevelChanged();
 }
 
+PreferencesDialog& fMainWindow::preferencesDialog() {
+  if (!m_preferencesDialog)
+    m_preferencesDialog = new PreferencesDialog(m_appearancePage, nullptr);
+  return *m_preferencesDialog;
+}
+
 void fMainWindow::OnPreferencesMenuClicked() {
-  m_preferencesDialog->exec();
+  preferencesDialog().exec();
 }
 
 void fMainWindow::OnSegmentationClicked() {

@@ -3,19 +3,22 @@
 #include "AppearancePage.h"
 #include "IPreferencePage.h"
 
-PreferencesDialog::PreferencesDialog(QWidget* parent) : QDialog(parent), m_ui(new Ui::PreferencesDialog) {
+PreferencesDialog::PreferencesDialog(QWidget* parent) : PreferencesDialog(new AppearancePage(), parent) {
+  RestorePreferences();
+}
+
+PreferencesDialog::PreferencesDialog(AppearancePage* appearance, QWidget* parent)
+    : QDialog(parent), m_ui(new Ui::PreferencesDialog) {
   m_ui->setupUi(this);
   connect(m_ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(m_ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-  auto* appearance = new AppearancePage(m_ui->stackedWidget);
   m_ui->stackedWidget->insertWidget(0, appearance);
 
   connect(m_ui->listWidget, &QListWidget::itemSelectionChanged, this, &PreferencesDialog::OnItemSelectionChanged);
   connect(this, &QDialog::accepted, this, &PreferencesDialog::OnAccepted);
   connect(this, &QDialog::rejected, this, &PreferencesDialog::OnRejected);
   m_ui->listWidget->setCurrentRow(0);
-  RestorePreferences();
 }
 
 PreferencesDialog::~PreferencesDialog() {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -344,6 +345,57 @@ TEST_F(PreferencesTest, PreferencesMenuRunsTheDialogModally) {
   ASSERT_TRUE(seen);
   EXPECT_EQ(title, "Preferences");
   EXPECT_EQ(qApp->styleSheet(), installedDarkStyleSheet());
+}
+
+// The window applies the stored preferences when it is built and builds the dialog when it is first opened:
+// the dialog then shows what was applied, and its OK and Cancel act on it, with clicks and keys.
+TEST_F(PreferencesTest, DialogOpenedLaterShowsWhatStartUpAppliedAndActs) {
+  fs::remove(norvid::closeFile);
+  const QFont stored = distinctFont();
+  storeSettings(stored.toString(), "Light");
+  fMainWindow window;
+  ASSERT_EQ(qApp->styleSheet(), QString());
+  ASSERT_EQ(QApplication::font(), stored);
+
+  struct Seen {
+    int boxIndex = -2;
+    QString fontLabel;
+  } first, second;
+  auto look = [](QWidget* modal, Seen& seen) {
+    auto* dialog = qobject_cast<PreferencesDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    seen.boxIndex = themeBox(*dialog)->currentIndex();
+    seen.fontLabel = pageOf(*dialog)->form()->currentFontLabel->text();
+  };
+  bool shown = false;
+  guitest::answerNextModal(
+      [&](QWidget* modal) {
+        look(modal, first);
+        QTest::keyClick(themeBox(*qobject_cast<PreferencesDialog*>(modal)), Qt::Key_Down);
+        QTest::mouseClick(modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+      },
+      &shown);
+  window.m_preferencesAction->trigger();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(first.boxIndex, AppearancePage::Light);
+  EXPECT_EQ(first.fontLabel, stored.family());
+  EXPECT_EQ(qApp->styleSheet(), installedDarkStyleSheet());
+  EXPECT_EQ(ApplicationPreferences::Instance()->GetTheme(), "Dark");
+
+  shown = false;
+  guitest::answerNextModal(
+      [&](QWidget* modal) {
+        look(modal, second);
+        QTest::keyClick(themeBox(*qobject_cast<PreferencesDialog*>(modal)), Qt::Key_Up);
+        QTest::keyClick(modal, Qt::Key_Escape);
+      },
+      &shown);
+  window.m_preferencesAction->trigger();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(second.boxIndex, AppearancePage::Dark);
+  EXPECT_EQ(qApp->styleSheet(), installedDarkStyleSheet());
+  EXPECT_EQ(ApplicationPreferences::Instance()->GetTheme(), "Dark");
+  EXPECT_EQ(QApplication::font(), stored);
 }
 
 // Run only inside a throw-away installation without "etc/quillon.qss".

@@ -144,7 +144,7 @@ TEST_P(TextFitsTest, NoTextOfTheWindowItsTabsAndDialogsIsCutOff) {
   QApplication::processEvents();
   checkTabs("after a larger font");
 
-  PreferencesDialog* preferences = window->m_preferencesDialog;
+  PreferencesDialog* preferences = &window->preferencesDialog();
   guitest::answerNextModal([&](QWidget* modal) {
     EXPECT_EQ(modal, preferences);
     for (const std::string& cut : cutOff(preferences))
@@ -181,7 +181,7 @@ TEST_P(TextFitsTest, TheImageTableKeepsItsColumnsWhenPreferencesOpens) {
 
   // The pointer rests on the axial view, then File > Preferences with real clicks, and Cancel.
   window->activateWindow();
-  PreferencesDialog* preferences = window->m_preferencesDialog;
+  PreferencesDialog* preferences = &window->preferencesDialog();
   realinput::Steps steps;
   steps.then(
       "the pointer on the axial view", [this]() { return window->m_axialView->isVisible(); },
