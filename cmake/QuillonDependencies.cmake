@@ -15,6 +15,8 @@ find_package(GDCM REQUIRED)
 # The voxels of a compressed NIfTI file are inflated in one call (several times faster than zlib).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+# The GUI loads the font configuration on a thread of its own while it starts.
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 find_package(Qt5 REQUIRED COMPONENTS Core Gui Widgets Test WebEngineWidgets)
 # The VTK modules the viewer, the main window and the VTK-to-ITK conversion use, and the OpenGL and FreeType
 # implementations their rendering classes are made from at run time.

@@ -3,7 +3,7 @@
 # also those the benchmarks compare against (not needed by the tests CI runs).
 set -e
 PKGS="cmake g++ make pkg-config qtbase5-dev libqt5opengl5-dev qtwebengine5-dev libvtk9-dev libvtk9-qt-dev
-libinsighttoolkit5-dev libdeflate-dev libfftw3-dev libgdcm-dev libyaml-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev ccache
+libinsighttoolkit5-dev libdeflate-dev libfontconfig-dev libfftw3-dev libgdcm-dev libyaml-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev ccache
 xvfb xauth xdotool cwltool python3-nibabel python3-pydicom locales"
 # The cluster runner of the CWL descriptions, for the cohort-on-a-cluster run and its test.
 PKGS="$PKGS toil"

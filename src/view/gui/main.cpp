@@ -18,6 +18,7 @@
 #include "CwlLauncher.h"
 #include "DialogHelpers.h"
 #include "FileUtils.h"
+#include "FontConfigWarmUp.h"
 #include "HeapReturn.h"
 #include "ImageReadAhead.h"
 #include "InstallationLookups.h"
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
   // So are the fonts of the views' annotations, which the first frame of an image needs.
   keepAnnotationFontSizesCached();
   AnnotationFontWarmUp fontWarmUp(images.empty() ? std::vector<std::string>() : norvid::stringSplit(images, ","));
+  const FontConfigWarmUp fontConfigWarmUp;
   QApplication app(argc, argv);
   // Lookup failures (no data folder) become a message box from here on.
   norvid::setLookupFailureReporter([](const std::string& message) { norvid::ShowErrorMessage(message, "Error"); });
