@@ -3,13 +3,13 @@
 find_package(Threads REQUIRED)
 find_package(yaml-cpp REQUIRED)
 # Only the ITK modules the programs, tests and tools use: the image-file formats every program registers, the
-# filters and optimisers of the algorithms, metrics and viewer, and the ITK/VTK bridge.
+# filters and optimisers of the algorithms, metrics and viewer.
 find_package(ITK REQUIRED COMPONENTS
   ITKCommon ITKIOImageBase ITKIOBMP ITKIOBioRad ITKIOBruker ITKIOGDCM ITKIOGE ITKIOGIPL ITKIOHDF5 ITKIOJPEG ITKIOLSM
   ITKIOMINC ITKIOMRC ITKIOMeta ITKIONIFTI ITKIONRRD ITKIOPNG ITKIOStimulate ITKIOTIFF ITKIOVTK
   ITKImageFilterBase ITKImageIntensity ITKImageGrid ITKImageFeature ITKImageFunction ITKImageStatistics
   ITKThresholding ITKRegionGrowing ITKLabelVoting ITKDistanceMap ITKBiasCorrection ITKSmoothing ITKStatistics
-  ITKOptimizers ITKVNL ITKVTK)
+  ITKOptimizers ITKVNL)
 include_directories(SYSTEM ${ITK_INCLUDE_DIRS})
 find_package(GDCM REQUIRED)
 # The voxels of a compressed NIfTI file are inflated in one call (several times faster than zlib).
@@ -23,6 +23,6 @@ find_package(Qt5 REQUIRED COMPONENTS Core Gui Widgets Test WebEngineWidgets)
 find_package(VTK REQUIRED COMPONENTS
   CommonCore CommonDataModel CommonExecutionModel CommonMath CommonTransforms FiltersCore FiltersGeneral
   FiltersSources ImagingColor ImagingCore InteractionImage InteractionStyle InteractionWidgets RenderingAnnotation
-  RenderingCore RenderingLabel RenderingOpenGL2 RenderingFreeType GUISupportQt IOImage)
+  RenderingCore RenderingLabel RenderingOpenGL2 RenderingFreeType GUISupportQt)
 find_package(GTest)
 find_package(benchmark)
