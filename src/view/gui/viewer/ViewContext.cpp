@@ -33,23 +33,33 @@ ViewContext::~ViewContext() {
     m_state->GetShaderCache()->ReleaseGraphicsResources(nullptr);
     m_context->doneCurrent();
   }
-  m_context.reset();
+  m_ownContext.reset();
   m_surface.reset();
 }
 
 bool ViewContext::makeCurrent() {
   if (!m_context && !m_failed) {
     auto surface = std::make_unique<QOffscreenSurface>();
-    surface->setFormat(QSurfaceFormat::defaultFormat());
+    // The context Qt makes at start for the web views to share with draws the views too: a context of
+    // their own would cost its creation and its memory again.
+    QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    surface->setFormat(shared ? shared->format() : QSurfaceFormat::defaultFormat());
     surface->create();
-    auto context = std::make_unique<QOpenGLContext>();
-    context->setFormat(QSurfaceFormat::defaultFormat());
-    if (!surface->isValid() || !context->create()) {
+    if (!surface->isValid()) {
       m_failed = true;
       return false;
     }
+    if (!shared) {
+      m_ownContext = std::make_unique<QOpenGLContext>();
+      m_ownContext->setFormat(QSurfaceFormat::defaultFormat());
+      if (!m_ownContext->create()) {
+        m_ownContext.reset();
+        m_failed = true;
+        return false;
+      }
+    }
     m_surface = std::move(surface);
-    m_context = std::move(context);
+    m_context = shared ? shared : m_ownContext.get();
   }
   return m_context && m_context->makeCurrent(m_surface.get());
 }
