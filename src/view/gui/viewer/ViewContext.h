@@ -1,9 +1,9 @@
 #pragma once
 // The one OpenGL context all views draw in (Qt's application-wide shared context when it has one), current
-// on a surface of its own. The views read their frames
-// back and Qt paints them like any other widget, so the window is not composed with OpenGL, and the
-// programs the views need are compiled once for all of them (a context keeps its own compiled programs:
-// with a software renderer each context cost several megabytes and tens of milliseconds).
+// on a surface of its own. The views read their frames back and Qt paints them like any other widget, so
+// the window is not composed with OpenGL, and the programs the views need are compiled once for all of them
+// (a context keeps its own compiled programs: with a software renderer each context cost several megabytes
+// and tens of milliseconds).
 #include <memory>
 
 #include <vtkSmartPointer.h>
