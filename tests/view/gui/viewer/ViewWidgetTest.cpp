@@ -12,8 +12,11 @@
 #include <memory>
 #include <string>
 
+#include <vtkCallbackCommand.h>
+#include <vtkCamera.h>
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkImageData.h>
+#include <vtkRenderer.h>
 
 #include "Slicer.h"
 #include "SlicerManager.h"
@@ -111,4 +114,61 @@ TEST(ViewWidget, EachViewOfTheSharedContextShowsWhatVtksOwnWidgetShowsOpaqueEver
   // What the widget paints on the screen is its frame.
   const QImage painted = view->grab().toImage();
   EXPECT_EQ(compare(painted, expected).differing, 0);
+}
+
+// A render asked for while another view of the shared context draws (an event handled during that render)
+// must not run inside it, and must not be lost: it follows once the other has finished.
+TEST(ViewWidget, ARenderAskedForWhileAnotherViewDrawsFollowsItsEnd) {
+  auto image = viewertest::makeImage({40, 30, 5}, {1, 1, 1}, {0, 0, 0},
+                                     [](int x, int y, int z) { return static_cast<float>(x * 20 + y * 3 + z); });
+  auto other = viewertest::makeImage({25, 50, 3}, {2, 1, 1}, {5, 0, 0},
+                                     [](int x, int y, int) { return static_cast<float>(((x / 4 + y / 5) % 2) * 300); });
+  QWidget top;
+  auto* layout = new QHBoxLayout(&top);
+  auto* reference = new QVTKOpenGLNativeWidget(&top);
+  auto* otherReference = new QVTKOpenGLNativeWidget(&top);
+  auto* view = new ViewWidget(&top);
+  auto* otherView = new ViewWidget(&top);
+  for (QWidget* widget : std::initializer_list<QWidget*>{reference, otherReference, view, otherView}) {
+    widget->setFixedSize(210, 170);
+    layout->addWidget(widget);
+  }
+  LabelledView referenceDrawing(reference->renderWindow(), image, 7);
+  LabelledView otherReferenceDrawing(otherReference->renderWindow(), other, 11);
+  LabelledView drawing(view->renderWindow(), image, 7);
+  LabelledView otherDrawing(otherView->renderWindow(), other, 11);
+  top.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+  QApplication::processEvents();
+  const QImage before = otherView->grabFramebuffer();
+
+  // The second view zooms in; its render is asked for from inside the first view's next render.
+  for (LabelledView* zoomed : {&otherReferenceDrawing, &otherDrawing})
+    zoomed->manager.GetSlicer(0)->GetRenderer()->GetActiveCamera()->Zoom(1.7);
+  referenceDrawing.manager.Render();
+  otherReferenceDrawing.manager.Render();
+  const QImage expected = reference->grabFramebuffer();
+  const QImage otherExpected = otherReference->grabFramebuffer();
+  int asked = 0;
+  auto askDuringRender = vtkSmartPointer<vtkCallbackCommand>::New();
+  askDuringRender->SetClientData(&otherDrawing);
+  askDuringRender->SetCallback([](vtkObject*, unsigned long, void* drawingOfOther, void*) {
+    static_cast<LabelledView*>(drawingOfOther)->manager.Render();
+  });
+  vtkRenderer* renderer = drawing.manager.GetSlicer(0)->GetRenderer();
+  const unsigned long tag = renderer->AddObserver(vtkCommand::StartEvent, askDuringRender);
+  auto counted = vtkSmartPointer<vtkCallbackCommand>::New();
+  counted->SetClientData(&asked);
+  counted->SetCallback([](vtkObject*, unsigned long, void* count, void*) { ++*static_cast<int*>(count); });
+  const unsigned long countTag = otherView->renderWindow()->AddObserver(vtkCommand::EndEvent, counted);
+  drawing.manager.Render();
+  renderer->RemoveObserver(tag);
+  EXPECT_EQ(asked, 0) << "the second view drew inside the first one's render";
+  EXPECT_EQ(compare(view->grabFramebuffer(), expected).differing, 0);
+
+  ASSERT_TRUE(QTest::qWaitFor([&]() { return asked > 0; }, 5000)) << "the asked-for render never came";
+  otherView->renderWindow()->RemoveObserver(countTag);
+  const QImage after = otherView->grabFramebuffer();
+  EXPECT_GT(compare(after, before).differing, 1000) << "the second view still shows its old frame";
+  EXPECT_EQ(compare(after, otherExpected).differing, 0);
 }
