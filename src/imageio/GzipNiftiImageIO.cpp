@@ -34,40 +34,74 @@ using Component = itk::IOComponentEnum;
   throw error;
 }
 
-// The whole file in memory, from `openFile` when the caller has opened it (read at offsets, left open), else
-// opened by name. Read, not mapped: a file cut short while it is read fails the read instead of the program.
-MappedBuffer readWholeFile(const std::string& fileName, int openFile) {
-  const int fd = openFile >= 0 ? openFile : open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    throwReadError(fileName, "the file cannot be opened");
-  }
-  const auto fail = [&](const char* why) {
-    if (fd != openFile) {
-      close(fd);
+// A descriptor of the file: the caller's when it has opened it (read at offsets, left open), else the file
+// opened by name and closed with this object.
+class FileForRead {
+ public:
+  FileForRead(const std::string& fileName, int openFile)
+      : m_fileName(fileName),
+        m_own(openFile < 0),
+        m_fd(m_own ? open(fileName.c_str(), O_RDONLY | O_CLOEXEC) : openFile) {
+    if (m_fd < 0) {
+      throwReadError(fileName, "the file cannot be opened");
     }
-    throwReadError(fileName, why);
-  };
-  struct stat info;
-  if (fstat(fd, &info) != 0) {
-    fail("the file cannot be opened");
   }
-  const auto size = static_cast<std::size_t>(info.st_size);
-  MappedBuffer bytes(size);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t got = ::pread(fd, bytes.data() + done, size - done, static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) {
-      continue;
+  FileForRead(const FileForRead&) = delete;
+  FileForRead& operator=(const FileForRead&) = delete;
+  ~FileForRead() {
+    if (m_own) {
+      close(m_fd);
     }
-    if (got <= 0) {
-      fail("the file cannot be read to its end");
+  }
+
+  // Up to `count` bytes from `offset` on; fewer only where the file ends. Throws on a read error.
+  std::size_t readAt(unsigned char* bytes, std::size_t count, std::size_t offset) const {
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t got = ::pread(m_fd, bytes + done, count - done, static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) {
+        continue;
+      }
+      if (got < 0) {
+        throwReadError(m_fileName, std::string("the file cannot be read (") + std::strerror(errno) + ")");
+      }
+      if (got == 0) {
+        break;
+      }
+      done += static_cast<std::size_t>(got);
     }
-    done += static_cast<std::size_t>(got);
+    return done;
   }
-  if (fd != openFile) {
-    close(fd);
+
+  const std::string& fileName() const { return m_fileName; }
+
+  std::size_t size() const {
+    struct stat info;
+    if (fstat(m_fd, &info) != 0) {
+      throwReadError(m_fileName, "the file cannot be opened");
+    }
+    return static_cast<std::size_t>(info.st_size);
   }
-  return bytes;
+
+  // The whole file in memory. Read, not mapped: a file cut short while it is read fails the read instead of
+  // the program.
+  MappedBuffer readWhole() const {
+    const std::size_t bytes = size();
+    MappedBuffer whole(bytes);
+    if (readAt(whole.data(), bytes, 0) != bytes) {
+      throwReadError(m_fileName, "the file cannot be read to its end");
+    }
+    return whole;
+  }
+
+ private:
+  std::string m_fileName;
+  bool m_own;
+  int m_fd;
+};
+
+bool isGzip(const unsigned char* bytes, std::size_t count) {
+  return count >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b;
 }
 
 struct DecompressorDeleter {
@@ -278,6 +312,42 @@ bool mustScale(double slope, double intercept) {
   return std::abs(effectiveSlope(slope) - 1.0) > eps || std::abs(intercept) > eps;
 }
 
+// The first bytes of the file's NIfTI content in `start` (inflated for a compressed file, whose bytes are
+// then all in `compressed`); their number.
+std::size_t readStart(const FileForRead& file, unsigned char (&start)[kNiftiHeaderBytes], MappedBuffer& compressed) {
+  const std::size_t read = file.readAt(start, sizeof start, 0);
+  if (!isGzip(start, read)) {
+    return read;
+  }
+  compressed = file.readWhole();
+  bool sent = false;
+  bool damaged = false;
+  return inflateGzipStart(
+      [&](const unsigned char*& chunk) -> std::size_t {
+        chunk = compressed.data();
+        return std::exchange(sent, true) ? 0 : compressed.size();
+      },
+      start, sizeof start, damaged);
+}
+
+// The `count` values of an uncompressed file stored from `dataStart` on, as voxels of `outType` in `out`:
+// read a part at a time into a small buffer and converted from there, so that the file's bytes never take
+// memory of the image's size beside the voxels. Throws where the file ends first.
+void readStoredVoxels(const FileForRead& file, Component stored, const Conversion& conversion, std::size_t dataStart,
+                      std::size_t count, Component outType, std::size_t outStep, unsigned char* out) {
+  const std::size_t inStep = storedBytes(stored);
+  constexpr std::size_t kPartBytes = std::size_t(1) << 20;
+  const std::size_t partVoxels = kPartBytes / inStep;
+  const std::unique_ptr<unsigned char[]> part(new unsigned char[partVoxels * inStep]);
+  for (std::size_t done = 0; done < count; done += partVoxels) {
+    const std::size_t n = std::min(partVoxels, count - done);
+    if (file.readAt(part.get(), n * inStep, dataStart + done * inStep) != n * inStep) {
+      throwReadError(file.fileName(), "the file ends before the voxels its header announces");
+    }
+    convertAny(stored, part.get(), n, conversion, outType, out + done * outStep);
+  }
+}
+
 }  // namespace
 
 void GzipNiftiImageIO::SetVoxelType(itk::IOComponentEnum type) {
@@ -335,7 +405,7 @@ std::size_t GzipNiftiImageIO::wholeImageVoxels() const {
   return GetNumberOfComponents() == 1 && GetPixelType() == itk::IOPixelEnum::SCALAR && whole ? voxels : 0;
 }
 
-// What the compressed file's header says of its voxels, when this reader reads them as ITK would.
+// What the file's header says of its voxels, when this reader reads them as ITK would.
 struct GzipNiftiImageIO::VoxelPlan {
   Component stored = Component::UNKNOWNCOMPONENTTYPE;
   Conversion conversion;
@@ -344,22 +414,10 @@ struct GzipNiftiImageIO::VoxelPlan {
   std::size_t storedBytes() const { return voxels * norvid::storedBytes(stored); }
 };
 
-bool GzipNiftiImageIO::planVoxels(const MappedBuffer& in, std::size_t voxels, VoxelPlan& plan) const {
-  if (in.size() < 2 || in.data()[0] != 0x1f || in.data()[1] != 0x8b) {
-    return false;
-  }
-  // The header says where the voxels end; only its bytes are inflated here, the whole file in one call later.
-  unsigned char start[kNiftiHeaderBytes];
+bool GzipNiftiImageIO::planVoxels(const unsigned char* start, std::size_t startBytes, std::size_t voxels,
+                                  VoxelPlan& plan) const {
   NiftiHeader header;
-  bool sent = false;
-  bool damaged = false;
-  const std::size_t headerBytes = inflateGzipStart(
-      [&](const unsigned char*& chunk) -> std::size_t {
-        chunk = in.data();
-        return std::exchange(sent, true) ? 0 : in.size();
-      },
-      start, sizeof start, damaged);
-  if (!parseNiftiHeader(start, headerBytes, header) || !header.singleFile) {
+  if (!parseNiftiHeader(start, startBytes, header) || !header.singleFile) {
     return false;
   }
   plan.stored = componentOf(header.datatype);
@@ -388,10 +446,19 @@ void GzipNiftiImageIO::Read(void* buffer) {
     readAsItkDoes(buffer);
     return;
   }
-  MappedBuffer in = readWholeFile(GetFileName(), m_openFile);
+  const FileForRead file(GetFileName(), m_openFile);
+  unsigned char start[kNiftiHeaderBytes];
+  MappedBuffer in;
+  const std::size_t startBytes = readStart(file, start, in);
   VoxelPlan plan;
-  if (!planVoxels(in, voxels, plan)) {
+  if (!planVoxels(start, startBytes, voxels, plan)) {
     readAsItkDoes(buffer);
+    return;
+  }
+  auto* voxelOut = static_cast<unsigned char*>(buffer);
+  const std::size_t outStep = GetComponentSize();
+  if (!in.data()) {
+    readStoredVoxels(file, plan.stored, plan.conversion, plan.dataStart, voxels, GetComponentType(), outStep, voxelOut);
     return;
   }
   MappedBuffer out(plan.dataStart + plan.storedBytes());
@@ -403,9 +470,7 @@ void GzipNiftiImageIO::Read(void* buffer) {
   // Converted a slice at a time, each slice's inflated pages handed back to the system once used: a large
   // image never holds its inflated bytes and its voxels in memory at once.
   const unsigned char* data = out.data() + plan.dataStart;
-  auto* voxelOut = static_cast<unsigned char*>(buffer);
   const std::size_t inStep = storedBytes(plan.stored);
-  const std::size_t outStep = GetComponentSize();
   constexpr std::size_t kSliceVoxels = std::size_t(1) << 22;
   for (std::size_t done = 0; done < voxels; done += kSliceVoxels) {
     const std::size_t n = std::min(kSliceVoxels, voxels - done);
@@ -419,16 +484,27 @@ bool GzipNiftiImageIO::ReadWholeImage(MappedBuffer& voxels, std::size_t& offset)
   if (count == 0) {
     return false;
   }
-  MappedBuffer in = readWholeFile(GetFileName(), m_openFile);
+  const FileForRead file(GetFileName(), m_openFile);
+  unsigned char start[kNiftiHeaderBytes];
+  MappedBuffer in;
+  const std::size_t startBytes = readStart(file, start, in);
   VoxelPlan plan;
-  if (!planVoxels(in, count, plan)) {
+  if (!planVoxels(start, startBytes, count, plan)) {
     return false;
+  }
+  const std::size_t stored = storedBytes(plan.stored);
+  const std::size_t voxel = GetComponentSize();
+  if (!in.data()) {
+    MappedBuffer block(count * voxel);
+    readStoredVoxels(file, plan.stored, plan.conversion, plan.dataStart, count, GetComponentType(), voxel,
+                     block.data());
+    voxels = std::move(block);
+    offset = 0;
+    return true;
   }
   // One block holds the voxels as they end up; the file's bytes are inflated into it so that converting them
   // runs forward in place: at its end when a stored value is no larger than a voxel (each voxel is written
   // over bytes already read), at its start when it is larger (the block is cut down afterwards).
-  const std::size_t stored = storedBytes(plan.stored);
-  const std::size_t voxel = GetComponentSize();
   constexpr std::size_t kAlignment = 64;
   const std::size_t front = (plan.dataStart + kAlignment - 1) / kAlignment * kAlignment;
   MappedBuffer block(front + count * std::max(stored, voxel));

@@ -1,8 +1,9 @@
 #pragma once
-// ITK's NIfTI reader with a faster voxel read for a compressed single-file NIfTI (".nii.gz"): the header and
-// the geometry come from ITK as before (ReadImageInformation), the voxels from one in-memory inflate of the
-// whole file, with the byte order, the scl_slope/scl_inter scaling and the voxel type ITK's own Read gives.
-// Anything else (an uncompressed file, vector or colour voxels, a part of an image) goes to ITK's Read.
+// ITK's NIfTI reader with a faster voxel read for a single-file NIfTI, compressed (".nii.gz") or not (".nii"):
+// the header and the geometry come from ITK as before (ReadImageInformation), the voxels from one in-memory
+// inflate of the whole compressed file, or straight from the plain file, with the byte order, the
+// scl_slope/scl_inter scaling and the voxel type ITK's own Read gives. Anything else (a two-file image,
+// vector or colour voxels, a part of an image) goes to ITK's Read.
 
 #include <cstddef>
 #include <string>
@@ -34,22 +35,23 @@ class GzipNiftiImageIO : public itk::NiftiImageIO {
   // ImageFileReader asks again) takes the voxels without the file's header being read a second time.
   void ReadImageInformation() override;
 
-  // A descriptor of the file, opened by the caller, that the next Read takes the compressed bytes from
+  // A descriptor of the file, opened by the caller, that the next Read takes the file's bytes from
   // instead of opening the file again (-1: by name). The caller closes it after Read.
   void SetOpenFile(int fd) { m_openFile = fd; }
 
   // The file whose information this object holds; empty before it was read.
   const std::string& GetInformationFileName() const { return m_informationFileName; }
 
-  // Throws itk::ExceptionObject when the compressed stream is damaged or ends before the voxels the
-  // header announces (ITK's Read would fill them with zeros).
+  // Throws itk::ExceptionObject when the file cannot be read, its compressed stream is damaged, or it ends
+  // before the voxels the header announces (ITK's Read would fill them with zeros).
   void Read(void* buffer) override;
 
-  // Read of the whole image into memory of its own, for an image to adopt: the file is inflated straight into
-  // the block the voxels stay in, so no second buffer of their size is ever held. The voxels (of the component
-  // type this object reports) start `offset` bytes into `voxels`. False, with nothing read, where only Read
-  // can read the file (not compressed, several values per voxel, a part of the image, what ITK's own Read
-  // handles); throws as Read does.
+  // Read of the whole image into memory of its own, for an image to adopt: a compressed file is inflated
+  // straight into the block the voxels stay in, a plain one read into it a part at a time, so no second
+  // buffer of their size is ever held. The voxels (of the component type this object reports) start `offset`
+  // bytes into `voxels`. False, with nothing read, where only ITK's Read can read the file (two files,
+  // several values per voxel, a part of the image, a type or scaling ITK reads otherwise); throws as Read
+  // does.
   bool ReadWholeImage(MappedBuffer& voxels, std::size_t& offset);
 
  protected:
@@ -62,8 +64,8 @@ class GzipNiftiImageIO : public itk::NiftiImageIO {
   void readAsItkDoes(void* buffer);
   // The voxel count of a whole single-valued image read at once; 0 for any other read.
   std::size_t wholeImageVoxels() const;
-  // False when the compressed file `in` is not read by this object but by ITK's Read.
-  bool planVoxels(const MappedBuffer& in, std::size_t voxels, VoxelPlan& plan) const;
+  // False when the file starting with the NIfTI bytes `start` is not read by this object but by ITK's Read.
+  bool planVoxels(const unsigned char* start, std::size_t startBytes, std::size_t voxels, VoxelPlan& plan) const;
   // The component type a read gives: the voxel type asked for where it applies, else ITK's.
   void applyVoxelType();
 

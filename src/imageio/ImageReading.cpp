@@ -149,10 +149,10 @@ bool readImageFile(const std::string& fileName, ReaderPointer<TImage>& reader, s
   // clears a file the cheap check cannot judge (several gzip members).
   const itk::ImageIOBase::Pointer io = info.getImageIOBase();
   const bool nifti = io && dynamic_cast<itk::NiftiImageIO*>(io.GetPointer()) != nullptr;
-  // The reader that read the header of a compressed file reads its voxels: the header is not read again.
+  // The reader that read the header of a single-file NIfTI reads its voxels: the header is not read again.
   // Information read from a copy (a negative spacing) is not reused.
   auto* probedIo = dynamic_cast<norvid::GzipNiftiImageIO*>(io.GetPointer());
-  const bool reuseIo = probedIo && norvid::endsWith(fileName, ".gz") &&
+  const bool reuseIo = probedIo && (norvid::endsWith(fileName, ".gz") || norvid::endsWith(fileName, ".nii")) &&
                        probedIo->GetInformationFileName() == norvid::normalizePath(fileName);
   const OpenForRead openFile(fileName, reuseIo ? probedIo : nullptr);
   if (nifti) {

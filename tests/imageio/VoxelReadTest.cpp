@@ -1,6 +1,6 @@
-// The voxels of a compressed NIfTI file come from one inflate: they must be bit for bit what ITK's own NIfTI
-// reader gives for every stored type, byte order and scaling, and a damaged stream must still be refused with
-// the reason.
+// The voxels of a single-file NIfTI come from one inflate of a compressed file or straight from a plain one: they
+// must be bit for bit what ITK's own NIfTI reader gives for every stored type, byte order and scaling, and a
+// damaged or cut file must still be refused with the reason.
 
 #include <cmath>
 #include <cstring>
@@ -17,6 +17,9 @@
 #include "ImageEditing.h"
 #include "ImageReading.h"
 #include "LoadOrientation.h"
+#include "MappedBuffer.h"
+#include "MappedPixelContainer.h"
+#include "GzipNiftiImageIO.h"
 #include "TestSupport.h"
 
 using fixtures::capture;
@@ -25,8 +28,9 @@ namespace {
 
 // Writes NIfTI files the way nibabel writes them, one per "out:dtype:order:slope:inter:members:dims[:axes]" spec:
 // values spread over the type's range (floats with a NaN, an infinity and a negative zero), scl_slope and
-// scl_inter patched into the header, and the file gzip-compressed as `members` gzip members. The axes are
-// stored flipped in y unless `axes` is "rai" (ITK's RAI order) or "tilted" (RAI turned by 3 degrees).
+// scl_inter patched into the header, and the file gzip-compressed as `members` gzip members (0: not
+// compressed). The axes are stored flipped in y unless `axes` is "rai" (ITK's RAI order) or "tilted" (RAI turned
+// by 3 degrees); "ext" instead adds a comment extension, which moves the voxels further into the file.
 const char* const kWriter = R"(
 import gzip, struct, sys
 import nibabel as nib
@@ -44,18 +48,23 @@ for spec in sys.argv[1:]:
         info = np.iinfo(dt)
         a = rng.integers(info.min, info.max, size=shape, dtype=dt, endpoint=True)
     affine = np.diag([1.5, -2.0, 2.5, 1.0])
-    if axes:
+    if axes and axes[0] != 'ext':
         t = np.radians(3.0 if axes[0] == 'tilted' else 0.0)
         turn = np.array([[np.cos(t), -np.sin(t), 0], [np.sin(t), np.cos(t), 0], [0, 0, 1]])
         affine[:3, :3] = turn @ np.diag([-1.5, -2.0, 2.5])
     affine[:3, 3] = [10, -20, 5]
     header = nib.Nifti1Header(endianness=order)
     header.set_data_dtype(dt)
-    raw = bytearray(nib.Nifti1Image(a, affine, header).to_bytes())
+    image = nib.Nifti1Image(a, affine, header)
+    if axes and axes[0] == 'ext':
+        image.header.extensions.append(nib.nifti1.Nifti1Extension('comment', b'written for a test' * 3))
+    raw = bytearray(image.to_bytes())
     struct.pack_into(order + 'ff', raw, 112, float(slope), float(inter))
     n = int(members)
-    cut = [len(raw) * i // n for i in range(n + 1)]
+    cut = [len(raw) * i // n for i in range(n + 1)] if n else []
     with open(out, 'wb') as f:
+        if not n:
+            f.write(raw)
         for i in range(n):
             f.write(gzip.compress(bytes(raw[cut[i]:cut[i + 1]])))
 )";
@@ -77,13 +86,17 @@ typename TImage::Pointer readWithItk(const std::string& file) {
   return reader->GetOutput();
 }
 
+// `ownBlock`: the voxels must also stay in the memory they were read into, not in a copy of ITK's buffer.
 template <class TImage>
-void expectSameAsItk(const std::string& file) {
+void expectSameAsItk(const std::string& file, bool ownBlock = false) {
   SCOPED_TRACE(file);
   const typename TImage::Pointer expected = readWithItk<TImage>(file);
   std::string why;
   const typename TImage::Pointer image = ReadImage<TImage>(file, "", ",", &why);
   ASSERT_TRUE(image) << why;
+  if (ownBlock) {
+    EXPECT_TRUE(dynamic_cast<norvid::MappedPixelContainer<typename TImage::PixelType>*>(image->GetPixelContainer()));
+  }
   ASSERT_EQ(image->GetLargestPossibleRegion(), expected->GetLargestPossibleRegion());
   EXPECT_EQ(image->GetSpacing(), expected->GetSpacing());
   EXPECT_EQ(image->GetOrigin(), expected->GetOrigin());
@@ -111,19 +124,44 @@ TEST_F(VoxelReadTest, EveryStoredTypeByteOrderAndScalingReadsAsItkReadsIt) {
                                           "uint32", "int64", "uint64", "float32", "float64"};
   std::vector<std::string> specs, files;
   int n = 0;
-  for (const std::string& type : types) {
-    for (const char* order : {"<", ">"}) {
-      for (const Scaling& s : scalings) {
-        const std::string file = dir / ("v" + std::to_string(n++) + "_" + type + ".nii.gz");
-        specs.push_back(file + ":" + type + ":" + order + ":" + s.slope + ":" + s.inter + ":1:11x7x5");
-        files.push_back(file);
+  // Compressed and plain files alike, each read into the memory its voxels stay in.
+  for (const char* stored : {".nii.gz:1", ".nii:0"}) {
+    const std::string extension(stored, std::strchr(stored, ':'));
+    const std::string members(std::strchr(stored, ':'));
+    for (const std::string& type : types) {
+      for (const char* order : {"<", ">"}) {
+        for (const Scaling& s : scalings) {
+          const std::string file = dir / ("v" + std::to_string(n++) + "_" + type + extension);
+          specs.push_back(file + ":" + type + ":" + order + ":" + s.slope + ":" + s.inter + members + ":11x7x5");
+          files.push_back(file);
+        }
       }
     }
   }
   writeNiftiFiles(specs);
   for (const std::string& file : files) {
-    expectSameAsItk<ImageTypeFloat3D>(file);
-    expectSameAsItk<ImageTypeUInt3D>(file);
+    expectSameAsItk<ImageTypeFloat3D>(file, true);
+    expectSameAsItk<ImageTypeUInt3D>(file, true);
+  }
+}
+
+// Plain files as other writers leave them: voxels after an extension, an old writer's vox_offset of 0, a time
+// series, and volumes larger than the part a plain file is read in at a time.
+TEST_F(VoxelReadTest, PlainFilesOfEveryLayoutReadAsItkReadsThem) {
+  const std::string extended = dir / "extended.nii", series = dir / "series.nii", zeroOffset = dir / "zero.nii",
+                    narrow = dir / "narrow.nii", wide = dir / "wide.nii", oddSize = dir / "odd.nii";
+  writeNiftiFiles({extended + ":float32:>:1:0:0:9x8x7:ext", series + ":int16:>:0.5:2:0:6x5x4x3",
+                   zeroOffset + ":int16:<:2:1:0:9x8x7", narrow + ":int16:<:2.5:3:0:128x128x40",
+                   wide + ":float64:>:1:0:0:67x61x40", oddSize + ":uint8:<:1:0:0:1031x1021x3"});
+  std::string bytes = testsupport::readFile(zeroOffset);
+  const float noOffset = 0;
+  std::memcpy(&bytes[108], &noOffset, sizeof noOffset);  // vox_offset, little-endian float
+  testsupport::writeFile(zeroOffset, bytes);
+
+  expectSameAsItk<ImageTypeFloat4D>(series, true);
+  for (const std::string& file : {extended, zeroOffset, narrow, wide, oddSize}) {
+    expectSameAsItk<ImageTypeFloat3D>(file, true);
+    expectSameAsItk<ImageTypeUInt3D>(file, true);
   }
 }
 
@@ -267,6 +305,60 @@ TEST_F(VoxelReadTest, DamagedStreamsAreRefusedWithTheReason) {
   std::string why;
   EXPECT_FALSE(capture([&] { ReadImage<ImageTypeFloat3D>(shortFile, "", ",", &why); }).err.empty());
   EXPECT_EQ(why, "the file holds 48000 of the 50400 bytes of voxel data its header announces");
+}
+
+// A plain file cut short is refused with the reason, never read with zeros where its voxels are missing.
+TEST_F(VoxelReadTest, PlainFilesCutShortAreRefusedWithTheReason) {
+  const std::string good = dir / "good.nii";
+  writeNiftiFiles({good + ":int16:<:1:0:0:40x30x20"});
+  const std::string bytes = testsupport::readFile(good);
+  ASSERT_EQ(bytes.size(), 352u + 48000u);
+  struct Cut {
+    std::size_t bytes;
+    std::string reason;
+  };
+  const std::vector<Cut> cases = {
+      {bytes.size() - 1, "the file holds 47999 of the 48000 bytes of voxel data its header announces"},
+      {352 + 24000, "the file holds 24000 of the 48000 bytes of voxel data its header announces"},
+      {352, "the file holds 0 of the 48000 bytes of voxel data its header announces"},
+  };
+  for (const Cut& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const std::string file = dir / "cut.nii";
+    testsupport::writeFile(file, bytes.substr(0, c.bytes));
+    std::string why;
+    ImageTypeFloat3D::Pointer image;
+    const auto got = capture([&] { image = ReadImage<ImageTypeFloat3D>(file, "", ",", &why); });
+    EXPECT_FALSE(image);
+    EXPECT_EQ(why, c.reason);
+    EXPECT_NE(got.err.find("Exception caught while reading the image '" + file + "': " + c.reason), std::string::npos)
+        << got.err;
+  }
+}
+
+// A file cut after its header was read (while it is still being written, say) fails the read of the voxels
+// itself: both reads throw, for plain and compressed files.
+TEST_F(VoxelReadTest, AFileCutAfterItsHeaderWasReadFailsTheVoxelRead) {
+  for (const char* name : {"late.nii", "late.nii.gz"}) {
+    SCOPED_TRACE(name);
+    const std::string file = dir / name;
+    writeNiftiFiles({file + ":float32:<:1:0:" + (std::strstr(name, ".gz") ? "1" : "0") + ":40x30x20"});
+    auto io = norvid::GzipNiftiImageIO::New();
+    io->SetFileName(file);
+    io->ReadImageInformation();
+    io->SetVoxelType(itk::IOComponentEnum::FLOAT);
+    itk::ImageIORegion region(3);
+    for (unsigned int d = 0; d < 3; ++d) {
+      region.SetSize(d, io->GetDimensions(d));
+    }
+    io->SetIORegion(region);
+    testsupport::writeFile(file, testsupport::readFile(file).substr(0, 352 + 24000));
+    norvid::MappedBuffer voxels;
+    std::size_t offset = 0;
+    EXPECT_THROW(io->ReadWholeImage(voxels, offset), itk::ExceptionObject);
+    std::vector<float> buffer(region.GetNumberOfPixels());
+    EXPECT_THROW(io->Read(buffer.data()), itk::ExceptionObject);
+  }
 }
 
 }  // namespace
