@@ -31,11 +31,11 @@ void makeItkGlobalsOfARead() {
   norvid::GzipNiftiImageIO::New();
 }
 
-// A file whose probe and read this program's reader does alone (see the header): a compressed single-file
-// NIfTI-1 file named so, whose spacings need no corrected copy.
+// A file whose probe and read this program's reader does alone (see the header): a single-file NIfTI-1 file
+// named as it is stored (".nii.gz" compressed, ".nii" not), whose spacings need no corrected copy.
 bool readByOwnReader(const std::string& path, norvid::NiftiHeader& header) {
-  return norvid::readNiftiHeader(path, header) && header.version == 1 && header.singleFile && header.compressed &&
-         !norvid::hasNegativeSpacing(header);
+  return norvid::readNiftiHeader(path, header) && header.version == 1 && header.singleFile &&
+         norvid::endsWith(path, header.compressed ? ".nii.gz" : ".nii") && !norvid::hasNegativeSpacing(header);
 }
 
 }  // namespace
@@ -44,8 +44,8 @@ ImageReadAhead::ImageReadAhead(const std::vector<std::string>& paths) {
   std::vector<std::string> chosen;
   for (const std::string& given : paths) {
     const std::string path = norvid::normalizePath(given);
-    if (norvid::endsWith(path, ".nii.gz") && norvid::fileExists(path) && !norvid::directoryExists(path) &&
-        std::find(chosen.begin(), chosen.end(), path) == chosen.end())
+    if ((norvid::endsWith(path, ".nii.gz") || norvid::endsWith(path, ".nii")) && norvid::fileExists(path) &&
+        !norvid::directoryExists(path) && std::find(chosen.begin(), chosen.end(), path) == chosen.end())
       chosen.push_back(path);
   }
   if (chosen.empty())

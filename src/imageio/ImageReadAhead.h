@@ -3,7 +3,7 @@
 // so that reading them overlaps the start of the GUI. The load later takes each probe by its path instead of
 // probing the file again; every other file goes the usual way.
 //
-// Only compressed single-file NIfTI-1 files (".nii.gz") are read ahead: their probe and read go through this
+// Only single-file NIfTI-1 files (".nii.gz" or ".nii") are read ahead: their probe and read go through this
 // program's own reader alone, never through ITK's format registry, the image-format module, GDCM or VTK, so
 // they share nothing with what the GUI thread does meanwhile but ITK's globals, which are made here first.
 

@@ -102,9 +102,10 @@ TEST_F(ImageProbeTest, AReadAheadGivesTheVoxelsOfAReadOnDemand) {
   ImageProbe::of(dir / "t1.nii.gz")->startReading();
 }
 
-// At start-up, only compressed single-file NIfTI files are probed and read ahead, each once however often
-// it is named; their probes give what a probe made by the load gives. Every other file is left to the load.
-TEST_F(ImageProbeTest, TheImagesReadAheadAreTheCompressedNiftiFilesAndGiveWhatAProbeGives) {
+// At start-up, only single-file NIfTI files stored as named (compressed or plain) are probed and read ahead,
+// each once however often it is named; their probes give what a probe made by the load gives. Every other
+// file is left to the load.
+TEST_F(ImageProbeTest, TheImagesReadAheadAreTheSingleFileNiftiFilesAndGiveWhatAProbeGives) {
   ASSERT_TRUE(othertools::write({"scaled", dir / "t1.nii.gz", "0.25", "-3"}));
   ASSERT_TRUE(othertools::write({"reorient", dir / "t1.nii.gz", dir / "pir.nii.gz", "PIR"}));
   ASSERT_TRUE(othertools::write({"reorient", dir / "t1.nii.gz", dir / "plain.nii", "RAS"}));
@@ -114,11 +115,13 @@ TEST_F(ImageProbeTest, TheImagesReadAheadAreTheCompressedNiftiFilesAndGiveWhatAP
   ASSERT_TRUE(othertools::copyFile(dir / "t1.nii.gz", dir / "Upper.NII.GZ"));
   testsupport::writeFile(dir / "junk.nii.gz", std::string(600, 'j'));
   std::filesystem::create_directory(dir / "folder.nii.gz");
+  ASSERT_TRUE(othertools::copyFile(dir / "t1.nii.gz", dir / "packed.nii"));
+  ASSERT_TRUE(othertools::write({"patch", dir / "plain.nii", dir / "negative.nii", "pixdim=1,-1.5,1.5,2,1,1,1,1"}));
 
-  const std::vector<std::string> readAhead = {dir / "t1.nii.gz", dir / "pir.nii.gz"};
+  const std::vector<std::string> readAhead = {dir / "t1.nii.gz", dir / "pir.nii.gz", dir / "plain.nii"};
   const std::vector<std::string> leftToTheLoad = {
-      dir / "plain.nii",   dir / "negative.nii.gz", dir / "dicom.nii.gz",   dir / "Upper.NII.GZ",
-      dir / "junk.nii.gz", dir / "folder.nii.gz",   dir / "missing.nii.gz", dir / "series"};
+      dir / "packed.nii",    dir / "negative.nii.gz", dir / "dicom.nii.gz", dir / "Upper.NII.GZ", dir / "junk.nii.gz",
+      dir / "folder.nii.gz", dir / "missing.nii.gz",  dir / "series",       dir / "negative.nii"};
   std::vector<std::string> named = leftToTheLoad;
   named.insert(named.begin() + 2, readAhead.begin(), readAhead.end());
   named.push_back(dir / "t1.nii.gz");
