@@ -7,8 +7,6 @@
 // Usage: imageio_plain_read_bench [runs] [file.nii...]   (without files: a 240x240x155 int16 and a 512x512x400
 // float volume written here; the measuring children are this program with "--measure WAY FILE RUNS")
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,10 +22,10 @@
 #include <itkImageRegionIterator.h>
 #include <itkNiftiImageIO.h>
 
+#include "BenchImages.h"
 #include "ImageReading.h"
 #include "ImageWriting.h"
-
-extern char** environ;
+#include "ThisProgram.h"
 
 namespace {
 
@@ -58,11 +56,6 @@ ImageTypeFloat3D::Pointer readBy(const std::string& way, const std::string& file
   return ReadImage<ImageTypeFloat3D>(file);
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // One measuring child: prints the median time in ms, the median memory a read added in KiB and the voxels.
 int measure(const std::string& way, const std::string& file, int runs) {
   std::vector<double> times, added;
@@ -80,7 +73,7 @@ int measure(const std::string& way, const std::string& file, int runs) {
     added.push_back(static_cast<double>(highWaterKiB() - before));
     voxels = image->GetLargestPossibleRegion().GetNumberOfPixels();
   }
-  std::printf("%.3f %.0f %zu\n", median(times) * 1000, median(added), voxels);
+  std::printf("%.3f %.0f %zu\n", benchsupport::median(times) * 1000, benchsupport::median(added), voxels);
   return 0;
 }
 
@@ -91,36 +84,8 @@ struct Measured {
 };
 
 bool measureIn(const std::string& way, const std::string& file, int runs, Measured& result) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) {
-    return false;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  const std::string runsText = std::to_string(runs);
-  std::vector<char*> argv = {const_cast<char*>("/proc/self/exe"), const_cast<char*>("--measure"),
-                             const_cast<char*>(way.c_str()),      const_cast<char*>(file.c_str()),
-                             const_cast<char*>(runsText.c_str()), nullptr};
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  if (spawned != 0) {
-    close(pipeFds[0]);
-    return false;
-  }
   std::string out;
-  char chunk[256];
-  ssize_t got;
-  while ((got = read(pipeFds[0], chunk, sizeof chunk)) > 0) {
-    out.append(chunk, static_cast<std::size_t>(got));
-  }
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+  return benchsupport::runThisProgram({"--measure", way, file, std::to_string(runs)}, out) &&
          std::sscanf(out.c_str(), "%lf %lf %zu", &result.ms, &result.addedKiB, &result.voxels) == 3;
 }
 

@@ -9,7 +9,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,9 +34,9 @@
 #include "ImageProbe.h"
 #include "ImageReading.h"
 #include "ImageWriting.h"
+#include "BenchImages.h"
 #include "ShellQuote.h"
-
-extern char** environ;
+#include "ThisProgram.h"
 
 // Every file the process opens by name, counted under the name of what runs while `g_counting` names it. The
 // definitions below take the place of the C library's for this program and the libraries it loads (the program exports
@@ -142,11 +141,6 @@ double seconds(const std::chrono::steady_clock::time_point& start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // One measuring child: the read and gzip -dc in turns, on the processors this process was given.
 int measure(const std::string& file, int runs) {
   const std::string decompress = "gzip -dc " + norvid::shellQuote(file) + " > /dev/null";
@@ -201,6 +195,7 @@ int measure(const std::string& file, int runs) {
       return 1;
     }
   }
+  using benchsupport::median;
   std::printf("%.3f %.3f %.3f %.3f %.3f\n", median(oriented) * 1000, median(plain) * 1000, median(loads) * 1000,
               median(itkOnly) * 1000, median(floors) * 1000);
   for (const auto& [path, count] : opens()) {
@@ -220,38 +215,11 @@ bool measureOn(const cpu_set_t& cpus, const std::string& file, int runs, Measure
   cpu_set_t mine;
   sched_getaffinity(0, sizeof mine, &mine);
   sched_setaffinity(0, sizeof cpus, &cpus);
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) {
-    return false;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  const std::string runsText = std::to_string(runs);
-  std::vector<char*> argv = {const_cast<char*>("/proc/self/exe"), const_cast<char*>("--measure"),
-                             const_cast<char*>(file.c_str()), const_cast<char*>(runsText.c_str()), nullptr};
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  sched_setaffinity(0, sizeof mine, &mine);
-  close(pipeFds[1]);
-  if (spawned != 0) {
-    close(pipeFds[0]);
-    return false;
-  }
   std::string out;
-  char chunk[4096];
-  ssize_t got;
-  while ((got = read(pipeFds[0], chunk, sizeof chunk)) > 0) {
-    out.append(chunk, static_cast<std::size_t>(got));
-  }
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-      std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf", &result.oriented, &result.plain, &result.load, &result.itkOnly,
-                  &result.floor) != 5) {
+  const bool ran = benchsupport::runThisProgram({"--measure", file, std::to_string(runs)}, out);
+  sched_setaffinity(0, sizeof mine, &mine);
+  if (!ran || std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf", &result.oriented, &result.plain, &result.load,
+                          &result.itkOnly, &result.floor) != 5) {
     return false;
   }
   std::size_t at = 0;
