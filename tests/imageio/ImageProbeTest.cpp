@@ -155,19 +155,24 @@ TEST_F(ImageProbeTest, AFileReadAheadThatCannotBeReadGivesItsReasonAndUntakenPro
   ASSERT_TRUE(othertools::write({"scaled", dir / "t1.nii.gz", "0.5", "0"}));
   ASSERT_TRUE(othertools::copyFile(dir / "t1.nii.gz", dir / "cut.nii.gz"));
   std::filesystem::resize_file(dir / "cut.nii.gz", std::filesystem::file_size(dir / "cut.nii.gz") / 2);
-  ImageReadAhead ahead({dir / "cut.nii.gz", dir / "t1.nii.gz"});
-  std::shared_ptr<ImageProbe> cut = ahead.take(dir / "cut.nii.gz");
-  ASSERT_TRUE(cut);
-  std::string whyNot, whyNotOnDemand;
-  ImageTypeFloat3D::Pointer read, now;
-  capture([&] {
-    read = cut->readVolume(whyNot);
-    now = ImageProbe::of(dir / "cut.nii.gz")->readVolume(whyNotOnDemand);
-  });
-  EXPECT_FALSE(read);
-  EXPECT_FALSE(now);
-  EXPECT_FALSE(whyNot.empty());
-  EXPECT_EQ(whyNot, whyNotOnDemand);
+  ASSERT_TRUE(othertools::write({"scaled", dir / "cut.nii", "0.5", "0"}));
+  std::filesystem::resize_file(dir / "cut.nii", std::filesystem::file_size(dir / "cut.nii") - 100);
+  ImageReadAhead ahead({dir / "cut.nii.gz", dir / "cut.nii", dir / "t1.nii.gz"});
+  for (const std::string& path : {dir / "cut.nii.gz", dir / "cut.nii"}) {
+    SCOPED_TRACE(path);
+    std::shared_ptr<ImageProbe> cut = ahead.take(path);
+    ASSERT_TRUE(cut);
+    std::string whyNot, whyNotOnDemand;
+    ImageTypeFloat3D::Pointer read, now;
+    capture([&] {
+      read = cut->readVolume(whyNot);
+      now = ImageProbe::of(path)->readVolume(whyNotOnDemand);
+    });
+    EXPECT_FALSE(read);
+    EXPECT_FALSE(now);
+    EXPECT_FALSE(whyNot.empty());
+    EXPECT_EQ(whyNot, whyNotOnDemand);
+  }
   ahead.release();
   EXPECT_FALSE(ahead.take(dir / "t1.nii.gz"));
 }
