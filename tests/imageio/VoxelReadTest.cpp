@@ -14,6 +14,7 @@
 
 #include "ImageFixtures.h"
 #include "DisplayOrientation.h"
+#include "GetImageReader.h"
 #include "ImageEditing.h"
 #include "ImageReading.h"
 #include "LoadOrientation.h"
@@ -86,6 +87,18 @@ typename TImage::Pointer readWithItk(const std::string& file) {
   return reader->GetOutput();
 }
 
+// The same grid and, bit for bit (so that NaN and negative zero count too), the same voxels.
+template <class TImage>
+void expectSameImage(const TImage* image, const TImage* expected) {
+  ASSERT_EQ(image->GetLargestPossibleRegion(), expected->GetLargestPossibleRegion());
+  EXPECT_EQ(image->GetSpacing(), expected->GetSpacing());
+  EXPECT_EQ(image->GetOrigin(), expected->GetOrigin());
+  EXPECT_EQ(image->GetDirection(), expected->GetDirection());
+  const std::size_t bytes =
+      expected->GetLargestPossibleRegion().GetNumberOfPixels() * sizeof(typename TImage::PixelType);
+  EXPECT_EQ(std::memcmp(image->GetBufferPointer(), expected->GetBufferPointer(), bytes), 0);
+}
+
 // `ownBlock`: the voxels must also stay in the memory they were read into, not in a copy of ITK's buffer.
 template <class TImage>
 void expectSameAsItk(const std::string& file, bool ownBlock = false) {
@@ -97,14 +110,15 @@ void expectSameAsItk(const std::string& file, bool ownBlock = false) {
   if (ownBlock) {
     EXPECT_TRUE(dynamic_cast<norvid::MappedPixelContainer<typename TImage::PixelType>*>(image->GetPixelContainer()));
   }
-  ASSERT_EQ(image->GetLargestPossibleRegion(), expected->GetLargestPossibleRegion());
-  EXPECT_EQ(image->GetSpacing(), expected->GetSpacing());
-  EXPECT_EQ(image->GetOrigin(), expected->GetOrigin());
-  EXPECT_EQ(image->GetDirection(), expected->GetDirection());
-  const std::size_t bytes =
-      expected->GetLargestPossibleRegion().GetNumberOfPixels() * sizeof(typename TImage::PixelType);
-  // Bit for bit, so that NaN and negative zero count too.
-  EXPECT_EQ(std::memcmp(image->GetBufferPointer(), expected->GetBufferPointer(), bytes), 0);
+  expectSameImage(image.GetPointer(), expected.GetPointer());
+}
+
+// The same through the file reader a caller takes, which reads into the image buffer it allocates.
+template <class TImage>
+void expectReaderSameAsItk(const std::string& file) {
+  SCOPED_TRACE(file + " (file reader)");
+  const auto reader = GetImageReader<TImage>(file);
+  expectSameImage(reader->GetOutput(), readWithItk<TImage>(file).GetPointer());
 }
 
 class VoxelReadTest : public ::testing::Test {
@@ -159,9 +173,12 @@ TEST_F(VoxelReadTest, PlainFilesOfEveryLayoutReadAsItkReadsThem) {
   testsupport::writeFile(zeroOffset, bytes);
 
   expectSameAsItk<ImageTypeFloat4D>(series, true);
+  expectReaderSameAsItk<ImageTypeFloat4D>(series);
   for (const std::string& file : {extended, zeroOffset, narrow, wide, oddSize}) {
     expectSameAsItk<ImageTypeFloat3D>(file, true);
     expectSameAsItk<ImageTypeUInt3D>(file, true);
+    expectReaderSameAsItk<ImageTypeFloat3D>(file);
+    expectReaderSameAsItk<ImageTypeUInt3D>(file);
   }
 }
 
