@@ -66,43 +66,57 @@ Compared compare(const QImage& shownFrame, const QImage& expectedFrame) {
   return result;
 }
 
+// Two images, each in a view of VTK's own widget and in one of ours, side by side in one shown window. The
+// second image has another grid and other labels, so that state one view leaves in the shared context shows
+// in the other.
+class SharedContextViews : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto* layout = new QHBoxLayout(&top);
+    reference = new QVTKOpenGLNativeWidget(&top);
+    otherReference = new QVTKOpenGLNativeWidget(&top);
+    view = new ViewWidget(&top);
+    otherView = new ViewWidget(&top);
+    for (QWidget* widget : std::initializer_list<QWidget*>{reference, otherReference, view, otherView}) {
+      widget->setFixedSize(210, 170);
+      layout->addWidget(widget);
+    }
+    referenceDrawing = std::make_unique<LabelledView>(reference->renderWindow(), image, 7);
+    otherReferenceDrawing = std::make_unique<LabelledView>(otherReference->renderWindow(), other, 11);
+    drawing = std::make_unique<LabelledView>(view->renderWindow(), image, 7);
+    otherDrawing = std::make_unique<LabelledView>(otherView->renderWindow(), other, 11);
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+  }
+
+  ImageTypeFloat3D::Pointer image = viewertest::makeImage(
+      {40, 30, 5}, {1, 1, 1}, {0, 0, 0}, [](int x, int y, int z) { return static_cast<float>(x * 20 + y * 3 + z); });
+  ImageTypeFloat3D::Pointer other = viewertest::makeImage({25, 50, 3}, {2, 1, 1}, {5, 0, 0}, [](int x, int y, int) {
+    return static_cast<float>(((x / 4 + y / 5) % 2) * 300);
+  });
+  QWidget top;
+  QVTKOpenGLNativeWidget* reference = nullptr;
+  QVTKOpenGLNativeWidget* otherReference = nullptr;
+  ViewWidget* view = nullptr;
+  ViewWidget* otherView = nullptr;
+  std::unique_ptr<LabelledView> referenceDrawing, otherReferenceDrawing, drawing, otherDrawing;
+};
+
 }  // namespace
 
-TEST(ViewWidget, EachViewOfTheSharedContextShowsWhatVtksOwnWidgetShowsOpaqueEverywhere) {
-  auto image = viewertest::makeImage({40, 30, 5}, {1, 1, 1}, {0, 0, 0},
-                                     [](int x, int y, int z) { return static_cast<float>(x * 20 + y * 3 + z); });
-  // Another image, grid and labels in the second pair, so that state one view leaves in the shared context
-  // shows in the other.
-  auto other = viewertest::makeImage({25, 50, 3}, {2, 1, 1}, {5, 0, 0},
-                                     [](int x, int y, int) { return static_cast<float>(((x / 4 + y / 5) % 2) * 300); });
-  QWidget top;
-  auto* layout = new QHBoxLayout(&top);
-  auto* reference = new QVTKOpenGLNativeWidget(&top);
-  auto* otherReference = new QVTKOpenGLNativeWidget(&top);
-  auto* view = new ViewWidget(&top);
-  auto* otherView = new ViewWidget(&top);
-  for (QWidget* widget : std::initializer_list<QWidget*>{reference, otherReference, view, otherView}) {
-    widget->setFixedSize(210, 170);
-    layout->addWidget(widget);
-  }
-  LabelledView referenceDrawing(reference->renderWindow(), image, 7);
-  LabelledView otherReferenceDrawing(otherReference->renderWindow(), other, 11);
-  LabelledView drawing(view->renderWindow(), image, 7);
-  LabelledView otherDrawing(otherView->renderWindow(), other, 11);
-  top.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
-  referenceDrawing.manager.Render();
-  otherReferenceDrawing.manager.Render();
+TEST_F(SharedContextViews, EachShowsWhatVtksOwnWidgetShowsOpaqueEverywhere) {
+  referenceDrawing->manager.Render();
+  otherReferenceDrawing->manager.Render();
   const QImage expected = reference->grabFramebuffer();
   const QImage otherExpected = otherReference->grabFramebuffer();
 
   // The two views drawn in turn, each after the other, a few times over.
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    drawing.manager.Render();
+    drawing->manager.Render();
     QApplication::processEvents();
     const Compared shown = compare(view->grabFramebuffer(), expected);
-    otherDrawing.manager.Render();
+    otherDrawing->manager.Render();
     QApplication::processEvents();
     const Compared otherShown = compare(otherView->grabFramebuffer(), otherExpected);
     for (const Compared& result : {shown, otherShown}) {
@@ -118,50 +132,30 @@ TEST(ViewWidget, EachViewOfTheSharedContextShowsWhatVtksOwnWidgetShowsOpaqueEver
 
 // A render asked for while another view of the shared context draws (an event handled during that render)
 // must not run inside it, and must not be lost: it follows once the other has finished.
-TEST(ViewWidget, ARenderAskedForWhileAnotherViewDrawsFollowsItsEnd) {
-  auto image = viewertest::makeImage({40, 30, 5}, {1, 1, 1}, {0, 0, 0},
-                                     [](int x, int y, int z) { return static_cast<float>(x * 20 + y * 3 + z); });
-  auto other = viewertest::makeImage({25, 50, 3}, {2, 1, 1}, {5, 0, 0},
-                                     [](int x, int y, int) { return static_cast<float>(((x / 4 + y / 5) % 2) * 300); });
-  QWidget top;
-  auto* layout = new QHBoxLayout(&top);
-  auto* reference = new QVTKOpenGLNativeWidget(&top);
-  auto* otherReference = new QVTKOpenGLNativeWidget(&top);
-  auto* view = new ViewWidget(&top);
-  auto* otherView = new ViewWidget(&top);
-  for (QWidget* widget : std::initializer_list<QWidget*>{reference, otherReference, view, otherView}) {
-    widget->setFixedSize(210, 170);
-    layout->addWidget(widget);
-  }
-  LabelledView referenceDrawing(reference->renderWindow(), image, 7);
-  LabelledView otherReferenceDrawing(otherReference->renderWindow(), other, 11);
-  LabelledView drawing(view->renderWindow(), image, 7);
-  LabelledView otherDrawing(otherView->renderWindow(), other, 11);
-  top.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+TEST_F(SharedContextViews, ARenderAskedForWhileAnotherDrawsFollowsItsEnd) {
   QApplication::processEvents();
   const QImage before = otherView->grabFramebuffer();
 
   // The second view zooms in; its render is asked for from inside the first view's next render.
-  for (LabelledView* zoomed : {&otherReferenceDrawing, &otherDrawing})
+  for (LabelledView* zoomed : {otherReferenceDrawing.get(), otherDrawing.get()})
     zoomed->manager.GetSlicer(0)->GetRenderer()->GetActiveCamera()->Zoom(1.7);
-  referenceDrawing.manager.Render();
-  otherReferenceDrawing.manager.Render();
+  referenceDrawing->manager.Render();
+  otherReferenceDrawing->manager.Render();
   const QImage expected = reference->grabFramebuffer();
   const QImage otherExpected = otherReference->grabFramebuffer();
   int asked = 0;
   auto askDuringRender = vtkSmartPointer<vtkCallbackCommand>::New();
-  askDuringRender->SetClientData(&otherDrawing);
+  askDuringRender->SetClientData(otherDrawing.get());
   askDuringRender->SetCallback([](vtkObject*, unsigned long, void* drawingOfOther, void*) {
     static_cast<LabelledView*>(drawingOfOther)->manager.Render();
   });
-  vtkRenderer* renderer = drawing.manager.GetSlicer(0)->GetRenderer();
+  vtkRenderer* renderer = drawing->manager.GetSlicer(0)->GetRenderer();
   const unsigned long tag = renderer->AddObserver(vtkCommand::StartEvent, askDuringRender);
   auto counted = vtkSmartPointer<vtkCallbackCommand>::New();
   counted->SetClientData(&asked);
   counted->SetCallback([](vtkObject*, unsigned long, void* count, void*) { ++*static_cast<int*>(count); });
   const unsigned long countTag = otherView->renderWindow()->AddObserver(vtkCommand::EndEvent, counted);
-  drawing.manager.Render();
+  drawing->manager.Render();
   renderer->RemoveObserver(tag);
   EXPECT_EQ(asked, 0) << "the second view drew inside the first one's render";
   EXPECT_EQ(compare(view->grabFramebuffer(), expected).differing, 0);
