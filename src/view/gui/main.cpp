@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AnnotationFontWarmUp.h"
 #include "CmdParser.h"
 #include "CwlLauncher.h"
 #include "DialogHelpers.h"
@@ -24,7 +25,6 @@
 #include "InstallationLookups.h"
 #include "OpenGLCheck.h"
 #include "PathUtils.h"
-#include "AnnotationFontWarmUp.h"
 #include "RenderingSetup.h"
 #include "SanitizerSupport.h"
 #include "SettledShow.h"
@@ -124,10 +124,12 @@ int main(int argc, char** argv) {
   norvid::pinSoftwareGlDriver();
   // The command-line images are probed and read on threads of their own while the GUI starts; the load
   // below takes what they read.
-  ImageReadAhead readAhead(images.empty() ? std::vector<std::string>() : norvid::stringSplit(images, ","));
+  const std::vector<std::string> imageList =
+      images.empty() ? std::vector<std::string>() : norvid::stringSplit(images, ",");
+  ImageReadAhead readAhead(imageList);
   // So are the fonts of the views' annotations, which the first frame of an image needs.
   keepAnnotationFontSizesCached();
-  AnnotationFontWarmUp fontWarmUp(images.empty() ? std::vector<std::string>() : norvid::stringSplit(images, ","));
+  AnnotationFontWarmUp fontWarmUp(imageList);
   const FontConfigWarmUp fontConfigWarmUp;
   QApplication app(argc, argv);
   // Lookup failures (no data folder) become a message box from here on.
@@ -147,7 +149,7 @@ int main(int argc, char** argv) {
   std::vector<QString> existingImages;
   std::string maskFile;
   if (!images.empty()) {
-    for (const auto& image : norvid::stringSplit(images, ",")) {
+    for (const auto& image : imageList) {
       if (norvid::fileExists(image))
         existingImages.push_back(QString::fromStdString(image));
     }

@@ -45,7 +45,7 @@ void chooseViewSamplesForRenderer() {
   vtkOpenGLRenderWindow::SetGlobalMaximumNumberOfMultiSamples(0);
   QSurfaceFormat format = QSurfaceFormat::defaultFormat();
   format.setSamples(0);
-  // VTK draws into its own framebuffers, and Qt gives each view's framebuffer its own depth and stencil.
+  // Qt gives a web view's framebuffer its own depth and stencil; the window only composes it.
   format.setDepthBufferSize(0);
   format.setStencilBufferSize(0);
   QSurfaceFormat::setDefaultFormat(format);

@@ -6,11 +6,10 @@
 // Xvfb, in virtual machines and on remote desktops without a GPU), from its GL_RENDERER text.
 bool isSoftwareRenderer(const std::string& renderer);
 
-// After the QApplication exists and before the first view: on a software renderer the views and the
-// window draw without multisample anti-aliasing, which there costs several times the rest of a frame, and
-// the windows get no depth or stencil buffer of their own, which the renderer would allocate and clear at
-// the window's size (the views draw into framebuffers of their own, the window only composes them); with a
-// GPU nothing changes.
+// After the QApplication exists and before the first view: on a software renderer the views draw without
+// multisample anti-aliasing, which there costs several times the rest of a frame, and the windows Qt
+// composes with OpenGL (those with a web view) get no depth or stencil buffer of their own, which the
+// renderer would allocate and clear at the window's size; with a GPU nothing changes.
 void chooseViewSamplesForRenderer();
 
 // Before the first text is measured. A view's corner annotation fits its font to the view by measuring its

@@ -5,7 +5,6 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScopedValueRollback>
 #include <QVTKInteractor.h>
 #include <QVTKRenderWindowAdapter.h>
@@ -16,8 +15,8 @@
 #include <vtkOpenGLFramebufferObject.h>
 #include <vtkOpenGLState.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "ViewContext.h"
 #include "ViewRenderWindow.h"
@@ -77,10 +76,6 @@ vtkGenericOpenGLRenderWindow* ViewWidget::renderWindow() const {
   return m_window;
 }
 
-QVTKInteractor* ViewWidget::interactor() const {
-  return QVTKInteractor::SafeDownCast(m_window->GetInteractor());
-}
-
 bool ViewWidget::attach() {
   if (m_adapter)
     return true;
@@ -115,29 +110,27 @@ void ViewWidget::takeFrame() {
     return;
   // OpenGL's rows run bottom up: turned over in place. The view is opaque, whatever alpha VTK left.
   const size_t rowBytes = static_cast<size_t>(width) * 4;
-  m_row.resize(rowBytes);
-  for (int top = 0, bottom = height - 1; top <= bottom; ++top, --bottom) {
-    uchar* upper = m_frame.scanLine(top);
-    uchar* lower = m_frame.scanLine(bottom);
-    std::memcpy(m_row.data(), upper, rowBytes);
-    std::memcpy(upper, lower, rowBytes);
-    std::memcpy(lower, m_row.data(), rowBytes);
-    for (uchar* row : {upper, lower}) {
-      auto* pixel = reinterpret_cast<std::uint32_t*>(row);
-      for (int x = 0; x < width; ++x)
-        pixel[x] |= 0xff000000u;
-    }
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(m_frame.scanLine(top), m_frame.scanLine(top) + rowBytes, m_frame.scanLine(bottom));
+  for (int y = 0; y < height; ++y) {
+    auto* pixel = reinterpret_cast<std::uint32_t*>(m_frame.scanLine(y));
+    for (int x = 0; x < width; ++x)
+      pixel[x] |= 0xff000000u;
   }
   m_frame.setDevicePixelRatio(devicePixelRatioF());
   if (!m_painting)
     update();
 }
 
-QImage ViewWidget::grabFramebuffer() {
+void ViewWidget::renderIfDue() {
   if (attach()) {
     const QScopedValueRollback<bool> painting(m_painting, true);
     m_adapter->paint();
   }
+}
+
+QImage ViewWidget::grabFramebuffer() {
+  renderIfDue();
   return m_frame.copy();
 }
 
@@ -148,10 +141,7 @@ bool ViewWidget::event(QEvent* event) {
 }
 
 void ViewWidget::paintEvent(QPaintEvent*) {
-  if (attach()) {
-    const QScopedValueRollback<bool> painting(m_painting, true);
-    m_adapter->paint();
-  }
+  renderIfDue();
   QPainter painter(this);
   if (m_frame.isNull()) {
     painter.fillRect(rect(), Qt::black);

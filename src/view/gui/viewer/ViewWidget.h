@@ -10,7 +10,6 @@
 
 #include <vtkSmartPointer.h>
 
-class QVTKInteractor;
 class QVTKRenderWindowAdapter;
 class ViewContext;
 class ViewRenderWindow;
@@ -25,7 +24,6 @@ class ViewWidget : public QWidget {
 
   // The widget's own window, with a Qt interactor; it draws once the widget is first painted.
   vtkGenericOpenGLRenderWindow* renderWindow() const;
-  QVTKInteractor* interactor() const;
   // What the view shows: its last frame, after the render that is due (a first one, or after a resize).
   QImage grabFramebuffer();
 
@@ -37,6 +35,8 @@ class ViewWidget : public QWidget {
  private:
   // Connects the window to the shared context the first time the view is drawn, at its settled size.
   bool attach();
+  // The render that is due (a first one, or after a resize), whose frame is then shown.
+  void renderIfDue();
   void render();
   void takeFrame();
 
@@ -44,7 +44,6 @@ class ViewWidget : public QWidget {
   vtkSmartPointer<ViewRenderWindow> m_window;
   std::unique_ptr<QVTKRenderWindowAdapter> m_adapter;
   std::vector<unsigned long> m_observers;
-  std::vector<unsigned char> m_row;
   QImage m_frame;
   bool m_painting = false;
   bool m_renderQueued = false;
