@@ -2,6 +2,10 @@
 // A view's render window: VTK's generic OpenGL window, drawing in the context all views share and keeping
 // its record of that context's state in the one record every such window uses. Each window keeping its own
 // record would go stale whenever another window drew in between, and would compile its own programs.
+// Without multisampling (as on software OpenGL) a frame stays in the framebuffer it is drawn in, where the
+// view reads it: VTK's display framebuffer, which it copies every frame into (two colour buffers and a depth
+// buffer), and the one it resolves samples into (a colour and a depth buffer) are never made, 20 bytes a
+// pixel of the view.
 #include <vtkCommand.h>
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkSmartPointer.h>
@@ -18,8 +22,12 @@ class ViewRenderWindow : public vtkGenericOpenGLRenderWindow {
   void SetSharedState(vtkOpenGLState* state);
   vtkOpenGLState* GetState() override;
   void Render() override;
+  void Start() override;
+  void Frame() override;
   // The last shown frame, width x height pixels, bottom row first, in the byte order of Qt's 32-bit formats.
   bool ReadShownFrame(int width, int height, void* pixels);
+  // Width and height of the last frame drawn; 0 x 0 before the first.
+  void GetFrameSize(int size[2]);
 
   ViewRenderWindow(const ViewRenderWindow&) = delete;
   void operator=(const ViewRenderWindow&) = delete;
@@ -30,4 +38,6 @@ class ViewRenderWindow : public vtkGenericOpenGLRenderWindow {
 
  private:
   vtkSmartPointer<vtkOpenGLState> m_sharedState;
+  // Whether the frame under way is read from the framebuffer it is drawn in.
+  bool m_readsDrawnFrame = false;
 };

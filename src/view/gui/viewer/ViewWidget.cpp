@@ -12,7 +12,6 @@
 #include <vtkCallbackCommand.h>
 #include <vtkInteractorStyleTrackballCamera.h>
 #include <vtkNew.h>
-#include <vtkOpenGLFramebufferObject.h>
 #include <vtkOpenGLState.h>
 
 #include <algorithm>
@@ -99,9 +98,9 @@ void ViewWidget::takeFrame() {
   // A frame drawn without swapping (a pick, a capture) is not shown.
   if (m_window->GetDoubleBuffer() && !m_window->GetSwapBuffers())
     return;
-  vtkOpenGLFramebufferObject* display = m_window->GetDisplayFramebuffer();
-  const int* size = display ? display->GetLastSize() : nullptr;
-  if (!size || size[0] <= 0 || size[1] <= 0)
+  int size[2];
+  m_window->GetFrameSize(size);
+  if (size[0] <= 0 || size[1] <= 0)
     return;
   const int width = size[0], height = size[1];
   if (m_frame.width() != width || m_frame.height() != height)

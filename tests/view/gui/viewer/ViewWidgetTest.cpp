@@ -1,6 +1,7 @@
 // The view widgets draw in one shared context and hand their frames to Qt's painter: what each shows must be
 // what VTK's own widget shows, opaque everywhere, with translucent layers (the image under the mask's labels)
-// and text in the frame, however the views' renders interleave.
+// and text in the frame, however the views' renders interleave. Without multisampling (software OpenGL) a
+// frame is read where it was drawn, with it from where VTK resolves it: both ways are compared.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <vtkCamera.h>
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkImageData.h>
+#include <vtkOpenGLFramebufferObject.h>
+#include <vtkOpenGLRenderWindow.h>
 #include <vtkRenderer.h>
 
 #include "Slicer.h"
@@ -68,8 +71,8 @@ Compared compare(const QImage& shownFrame, const QImage& expectedFrame) {
 
 // Two images, each in a view of VTK's own widget and in one of ours, side by side in one shown window. The
 // second image has another grid and other labels, so that state one view leaves in the shared context shows
-// in the other.
-class SharedContextViews : public ::testing::Test {
+// in the other. The parameter is the windows' number of samples a pixel.
+class SharedContextViews : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     auto* layout = new QHBoxLayout(&top);
@@ -81,6 +84,10 @@ class SharedContextViews : public ::testing::Test {
       widget->setFixedSize(210, 170);
       layout->addWidget(widget);
     }
+    for (vtkRenderWindow* window :
+         std::initializer_list<vtkRenderWindow*>{reference->renderWindow(), otherReference->renderWindow(),
+                                                 view->renderWindow(), otherView->renderWindow()})
+      window->SetMultiSamples(GetParam());
     referenceDrawing = std::make_unique<LabelledView>(reference->renderWindow(), image, 7);
     otherReferenceDrawing = std::make_unique<LabelledView>(otherReference->renderWindow(), other, 11);
     drawing = std::make_unique<LabelledView>(view->renderWindow(), image, 7);
@@ -104,7 +111,7 @@ class SharedContextViews : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(SharedContextViews, EachShowsWhatVtksOwnWidgetShowsOpaqueEverywhere) {
+TEST_P(SharedContextViews, EachShowsWhatVtksOwnWidgetShowsOpaqueEverywhere) {
   referenceDrawing->manager.Render();
   otherReferenceDrawing->manager.Render();
   const QImage expected = reference->grabFramebuffer();
@@ -128,11 +135,15 @@ TEST_F(SharedContextViews, EachShowsWhatVtksOwnWidgetShowsOpaqueEverywhere) {
   // What the widget paints on the screen is its frame.
   const QImage painted = view->grab().toImage();
   EXPECT_EQ(compare(painted, expected).differing, 0);
+  if (GetParam() == 0) {
+    auto* window = vtkOpenGLRenderWindow::SafeDownCast(view->renderWindow());
+    EXPECT_EQ(window->GetDisplayFramebuffer()->GetFBOIndex(), 0u) << "a frame was copied for nothing";
+  }
 }
 
 // A render asked for while another view of the shared context draws (an event handled during that render)
 // must not run inside it, and must not be lost: it follows once the other has finished.
-TEST_F(SharedContextViews, ARenderAskedForWhileAnotherDrawsFollowsItsEnd) {
+TEST_P(SharedContextViews, ARenderAskedForWhileAnotherDrawsFollowsItsEnd) {
   QApplication::processEvents();
   const QImage before = otherView->grabFramebuffer();
 
@@ -166,3 +177,8 @@ TEST_F(SharedContextViews, ARenderAskedForWhileAnotherDrawsFollowsItsEnd) {
   EXPECT_GT(compare(after, before).differing, 1000) << "the second view still shows its old frame";
   EXPECT_EQ(compare(after, otherExpected).differing, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, SharedContextViews, ::testing::Values(0, 8),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == 0 ? std::string("None") : std::to_string(info.param);
+                         });
