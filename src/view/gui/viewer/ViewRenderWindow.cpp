@@ -38,8 +38,7 @@ void ViewRenderWindow::Render() {
 void ViewRenderWindow::Start() {
   // A multisampled frame goes VTK's own way: VTK resolves it into its display framebuffer by a shader (for
   // the colour space), which a read of the frame drawn in would not match.
-  m_readsDrawnFrame = MultiSamples == 0;
-  if (!m_readsDrawnFrame) {
+  if (!readsDrawnFrame()) {
     Superclass::Start();
     return;
   }
@@ -73,7 +72,7 @@ void ViewRenderWindow::Start() {
 }
 
 void ViewRenderWindow::Frame() {
-  if (m_readsDrawnFrame) {
+  if (readsDrawnFrame()) {
     // Nothing to copy: the frame is read where it was drawn.
     InvokeEvent(vtkCommand::WindowFrameEvent, nullptr);
     return;
@@ -88,6 +87,6 @@ void ViewRenderWindow::GetFrameSize(int size[2]) {
 }
 
 bool ViewRenderWindow::ReadShownFrame(int width, int height, void* pixels) {
-  const int front = m_readsDrawnFrame ? 0 : 1;
+  const int front = readsDrawnFrame() ? 0 : 1;
   return ReadPixels(vtkRecti(0, 0, width, height), front, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels, 0) == VTK_OK;
 }

@@ -37,7 +37,9 @@ class ViewRenderWindow : public vtkGenericOpenGLRenderWindow {
   ~ViewRenderWindow() override = default;
 
  private:
+  // Whether a frame is read from the framebuffer it is drawn in. VTK may lower the samples only while it
+  // makes its framebuffers, to none at least; the frame is then single-sampled either way.
+  bool readsDrawnFrame() const { return MultiSamples == 0; }
+
   vtkSmartPointer<vtkOpenGLState> m_sharedState;
-  // Whether the frame under way is read from the framebuffer it is drawn in.
-  bool m_readsDrawnFrame = false;
 };
